@@ -11,11 +11,22 @@ namespace {
 
 const char kLineEnd[] = "\r\n";
 
+// The entry as a whole line, found and written as QIP stores it: the texts the plug-in
+// read back from the form may hold line breaks that the file holds as blanks.
 Text EntryLine(const TStatus& status) {
-  return kLineEnd + status.Status + kCustomStatusSeparator + status.Status2 + kLineEnd;
+  return kLineEnd + QipStoredText(status.Status) + kCustomStatusSeparator +
+         QipStoredText(status.Status2) + kLineEnd;
 }
 
 }  // namespace
+
+Text QipStoredText(const Text& text) {
+  Text stored = text;
+  for (char& c : stored) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return stored;
+}
 
 Text RestoredCustomStatusText(const TClient& slot, const Text& text) {
   Text result = text;
@@ -29,6 +40,10 @@ Text RestoredCustomStatusText(const TClient& slot, const Text& text) {
     result = ReplaceText(result, EntryLine(slot.LastSet), EntryLine(slot.Saved[n]), 0);
   }
   return result;
+}
+
+bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet) {
+  return lastSet.Picture >= 1 && text.find(EntryLine(lastSet)) != Text::npos;
 }
 
 bool RestoreCustomStatusFile(TClient& slot) {

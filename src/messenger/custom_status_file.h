@@ -8,8 +8,14 @@
 extern const char kCustomStatusFileName[];
 extern const char kCustomStatusSeparator[];
 
+// A text as QIP keeps it in the file: every CR and every LF inside it a blank, since one
+// entry is one line.
+Text QipStoredText(const Text& text);
 // The file's text with line 0 emptied and the entry of the plug-in's last texts (LastSet)
 // replaced by the saved texts.
 Text RestoredCustomStatusText(const TClient& slot, const Text& text);
+// Whether the file's text still holds the entry of the plug-in's last texts, that is, whether
+// an edit not made yet still has something to give back.
+bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet);
 // True when the file was found and written back.
 bool RestoreCustomStatusFile(TClient& slot);

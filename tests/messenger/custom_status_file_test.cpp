@@ -1,9 +1,10 @@
 // QIP's custom status file given the user's texts back: file contents before and after.
+#include "messenger/custom_status_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "messenger/custom_status_file.h"
 #include "support/file.h"
 #include "test_paths.h"
 
@@ -38,7 +39,8 @@ TEST(CustomStatusFile, EditsTheEntryOfTheLastTexts) {
   const FileCase cases[] = {
       {"three lines", Text("any\r\nBusy") + kSep + "Meeting\r\n" + mine + "\r\n",
        Text(kSep) + "\r\nBusy" + kSep + "Meeting\r\nOff" + kSep + "Home\r\n"},
-      {"mine in line 0 only", mine + "\r\nBusy" + kSep + "x\r\n", Text(kSep) + "\r\nBusy" + kSep + "x\r\n"},
+      {"mine in line 0 only", mine + "\r\nBusy" + kSep + "x\r\n",
+       Text(kSep) + "\r\nBusy" + kSep + "x\r\n"},
       {"mine twice", Text("\r\n") + mine + "\r\n" + mine + "\r\n",
        Text("\r\nOff") + kSep + "Home\r\n" + mine + "\r\n"},
       {"other letter case", Text("\r\nкино") + kSep + "Группа крови\r\n",
@@ -47,7 +49,64 @@ TEST(CustomStatusFile, EditsTheEntryOfTheLastTexts) {
       {"no line end at all", "single", "single"},
   };
   for (const FileCase& c : cases) {
-    EXPECT_EQ(RestoredCustomStatusText(QipSlot(2, "Кино", "Группа крови"), c.before), c.after) << c.name;
+    EXPECT_EQ(RestoredCustomStatusText(QipSlot(2, "Кино", "Группа крови"), c.before), c.after)
+        << c.name;
+  }
+}
+
+// QIP keeps every CR and every LF inside a text as a blank, so a line break written into
+// the form stands in the file as two blanks.
+TEST(CustomStatusFile, LineBreaksAreMatchedAndWrittenAsQipStoresThem) {
+  const struct {
+    const char* name;
+    const char* lastStatus;
+    const char* lastStatus2;
+    const char* savedStatus2;
+    Text before;
+    Text after;
+  } cases[] = {
+      {"CR LF in the long text", "Кино", "Группа\r\nкрови", "Home",
+       Text("\r\nКино") + kSep + "Группа  крови\r\n", Text("\r\nOff") + kSep + "Home\r\n"},
+      {"LF alone", "Кино", "Группа\nкрови", "Home", Text("\r\nКино") + kSep + "Группа крови\r\n",
+       Text("\r\nOff") + kSep + "Home\r\n"},
+      {"line break in the short text", "Ки\r\nно", "x", "Home", Text("\r\nКи  но") + kSep + "x\r\n",
+       Text("\r\nOff") + kSep + "Home\r\n"},
+      {"CR LF is two blanks, not one", "Кино", "Группа\r\nкрови", "Home",
+       Text("\r\nКино") + kSep + "Группа крови\r\n", Text("\r\nКино") + kSep + "Группа крови\r\n"},
+      {"saved text with line breaks", "Кино", "Группа крови", "Дома\r\nдо вечера\n",
+       Text("\r\nКино") + kSep + "Группа крови\r\nBusy" + kSep + "x\r\n",
+       Text("\r\nOff") + kSep + "Дома  до вечера \r\nBusy" + kSep + "x\r\n"},
+  };
+  for (const auto& c : cases) {
+    TClient slot = QipSlot(2, c.lastStatus, c.lastStatus2);
+    slot.Saved[0].Status2 = c.savedStatus2;
+    EXPECT_EQ(RestoredCustomStatusText(slot, c.before), c.after) << c.name;
+  }
+}
+
+TEST(CustomStatusFile, StillHoldsThePluginsEntry) {
+  const Text mine = Text("Кино") + kSep + "Группа крови";
+  const struct {
+    const char* name;
+    int32_t picture;
+    const char* lastStatus2;
+    Text text;
+    bool holds;
+  } cases[] = {
+      {"entry in a later line", 2, "Группа крови",
+       Text("x\r\nBusy") + kSep + "y\r\n" + mine + "\r\n", true},
+      {"line break stored as blanks", 2, "Группа\r\nкрови",
+       Text("\r\nКино") + kSep + "Группа  крови\r\n", true},
+      {"user's own texts since", 2, "Группа крови", Text("\r\nOff") + kSep + "Home\r\n", false},
+      {"entry in line 0 only", 2, "Группа крови", mine + "\r\n", false},
+      {"last line without its end", 2, "Группа крови", Text("\r\n") + mine, false},
+      {"other letter case", 2, "группа крови", Text("\r\n") + mine + "\r\n", false},
+      {"no picture seen", 0, "Группа крови", Text("\r\n") + mine + "\r\n", false},
+      {"empty file", 2, "Группа крови", "", false},
+  };
+  for (const auto& c : cases) {
+    TStatus lastSet = QipSlot(c.picture, "Кино", c.lastStatus2).LastSet;
+    EXPECT_EQ(CustomStatusFileStillHolds(c.text, lastSet), c.holds) << c.name;
   }
 }
 
