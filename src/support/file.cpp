@@ -63,6 +63,14 @@ bool ReplaceFileBytes(const Text& path, const Text& bytes) {
   return false;
 }
 
+bool RemoveFile(const Text& path) {
+  return SysDeleteFile(path) || !PathExists(path, kPathAny);
+}
+
+bool MoveFileReplacing(const Text& from, const Text& to) {
+  return SysReplaceFile(from, to);
+}
+
 bool FolderWritable(const Text& folder) {
   // Asking for permissions misses what the system enforces otherwise (a read-only medium,
   // virtualised folders): making a file is the answer that holds.

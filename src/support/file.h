@@ -24,6 +24,10 @@ bool ReadWholeFile(const Text& path, Text& content);
 // Writes the bytes to a temporary file beside the path, then puts it in the path's place,
 // so that a failure half-way leaves either the old file or the new one whole.
 bool ReplaceFileBytes(const Text& path, const Text& bytes);
+// True when the file is gone afterwards, also when there was none.
+bool RemoveFile(const Text& path);
+// Puts the file `from` in the place of `to` in one step, replacing a file there.
+bool MoveFileReplacing(const Text& from, const Text& to);
 // Whether a new file can be made in the folder (the folder path ends with its separator).
 bool FolderWritable(const Text& folder);
 bool MakeFolder(const Text& path);

@@ -1,0 +1,221 @@
+// Writing and reading the restore journal: its text, strictly checked, and its file, replaced
+// whole.
+#include "messenger/restore_journal.h"
+
+#include "support/file.h"
+
+const char kJournalQip[] = "QIP";
+const char kJournalRnq[] = "RnQ";
+
+namespace {
+
+const char kHeader[] = "Tunepost Open restore journal\t1";
+const char kEndField[] = "end";
+const char kLineEnd[] = "\r\n";
+const char kFieldSeparator = '\t';
+const char kJournalSuffix[] = ".journal";
+const char kAsideSuffix[] = ".bad";
+
+// One entry per client slot.
+constexpr int32_t kJournalEntryLimit = kClientSlotCount;
+// Status texts of both clients run to a few thousand characters and paths stay below 260;
+// a longer text is no client's, and a damaged number of this size is caught.
+constexpr size_t kJournalTextLimit = 16384;
+// Picture lists hold some tens of pictures; -1 is "no selection".
+constexpr int32_t kJournalPictureLimit = 999;
+// Fields of an entry, and how many of them are texts.
+constexpr size_t kEntryFields = 11;
+constexpr size_t kEntryTexts = 7;
+// The largest journal the writer can make: every text escaped to twice its length, plus
+// room for the numbers, separators, header and end lines. Anything bigger is not read.
+constexpr size_t kJournalSizeLimit =
+    1024 + kJournalEntryLimit * (kEntryTexts * 2 * kJournalTextLimit + 64);
+
+Text Escaped(const Text& text) {
+  Text result;
+  for (char c : text) {
+    if (c == '\\')
+      result += "\\\\";
+    else if (c == '\t')
+      result += "\\t";
+    else if (c == '\r')
+      result += "\\r";
+    else if (c == '\n')
+      result += "\\n";
+    else
+      result += c;
+  }
+  return result;
+}
+
+// The text a field stands for; false for a backslash not followed by one of its four letters,
+// and for a CR, LF or NUL, which no whole entry holds.
+bool Unescaped(const Text& field, Text& text) {
+  text.clear();
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\r' || field[i] == '\n' || field[i] == '\0') return false;
+    if (field[i] != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (++i == field.size()) return false;
+    const char c = field[i];
+    if (c == '\\')
+      text += '\\';
+    else if (c == 't')
+      text += '\t';
+    else if (c == 'r')
+      text += '\r';
+    else if (c == 'n')
+      text += '\n';
+    else
+      return false;
+  }
+  return text.size() <= kJournalTextLimit;
+}
+
+// Every number of the journal, pictures and the entry count, has at most three digits.
+constexpr size_t kNumberDigits = 3;
+
+// Only the number's own spelling is accepted (no sign "+", no leading zeros, no blanks), so
+// a damaged digit string cannot pass as another number.
+bool ParseNumber(const Text& field, int32_t low, int32_t high, int32_t& value) {
+  const size_t start = !field.empty() && field[0] == '-' ? 1 : 0;
+  if (field.size() == start || field.size() > start + kNumberDigits) return false;
+  value = 0;
+  for (size_t i = start; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') return false;
+    value = value * 10 + (field[i] - '0');
+  }
+  if (start == 1) value = -value;
+  return value >= low && value <= high && std::to_string(value) == field;
+}
+
+std::vector<Text> Split(const Text& text, const Text& separator) {
+  std::vector<Text> parts;
+  size_t start = 0;
+  for (size_t end; (end = text.find(separator, start)) != Text::npos;
+       start = end + separator.size()) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+bool KnownKind(const Text& kind) {
+  return kind == kJournalQip || kind == kJournalRnq;
+}
+
+Text EntryLine(const TJournalEntry& entry) {
+  const Text fields[kEntryFields] = {entry.Kind,
+                                     entry.Account,
+                                     entry.ProfileFolder,
+                                     entry.ExecutablePath,
+                                     std::to_string(entry.Saved.Picture),
+                                     entry.Saved.Status,
+                                     entry.Saved.Status2,
+                                     std::to_string(entry.LastSet.Picture),
+                                     entry.LastSet.Status,
+                                     entry.LastSet.Status2,
+                                     entry.PendingFileEdit ? "1" : "0"};
+  Text line;
+  for (size_t n = 0; n < kEntryFields; ++n) {
+    // Numbers and the flag pass the escape unchanged.
+    line += (n == 0 ? Text() : Text(1, kFieldSeparator)) + Escaped(fields[n]);
+  }
+  return line;
+}
+
+bool ParseEntry(const Text& line, TJournalEntry& entry) {
+  const std::vector<Text> f = Split(line, Text(1, kFieldSeparator));
+  if (f.size() != kEntryFields || !KnownKind(f[0]) || (f[10] != "0" && f[10] != "1")) return false;
+  entry = TJournalEntry();
+  entry.Kind = f[0];
+  entry.PendingFileEdit = f[10] == "1";
+  return Unescaped(f[1], entry.Account) && Unescaped(f[2], entry.ProfileFolder) &&
+         Unescaped(f[3], entry.ExecutablePath) &&
+         ParseNumber(f[4], -1, kJournalPictureLimit, entry.Saved.Picture) &&
+         Unescaped(f[5], entry.Saved.Status) && Unescaped(f[6], entry.Saved.Status2) &&
+         ParseNumber(f[7], -1, kJournalPictureLimit, entry.LastSet.Picture) &&
+         Unescaped(f[8], entry.LastSet.Status) && Unescaped(f[9], entry.LastSet.Status2);
+}
+
+// The lines between the line ends, of a text that ends with one and is not too big.
+bool SplitLines(const Text& text, std::vector<Text>& lines) {
+  const Text lineEnd = kLineEnd;
+  if (text.size() > kJournalSizeLimit || text.size() < lineEnd.size() ||
+      text.compare(text.size() - lineEnd.size(), lineEnd.size(), lineEnd) != 0) {
+    return false;
+  }
+  lines = Split(text.substr(0, text.size() - lineEnd.size()), lineEnd);
+  return true;
+}
+
+bool ParseEndLine(const Text& line, size_t entryCount) {
+  const std::vector<Text> f = Split(line, Text(1, kFieldSeparator));
+  int32_t count = 0;
+  return f.size() == 2 && f[0] == kEndField && ParseNumber(f[1], 0, kJournalEntryLimit, count) &&
+         static_cast<size_t>(count) == entryCount;
+}
+
+bool ParseLines(const std::vector<Text>& lines, std::vector<TJournalEntry>& entries) {
+  if (lines.size() < 2 || lines.front() != kHeader ||
+      !ParseEndLine(lines.back(), lines.size() - 2)) {
+    return false;
+  }
+  for (size_t n = 1; n + 1 < lines.size(); ++n) {
+    TJournalEntry entry;
+    if (!ParseEntry(lines[n], entry)) return false;
+    entries.push_back(entry);
+  }
+  return true;
+}
+
+}  // namespace
+
+Text JournalPath(const Text& settingsBase) {
+  return settingsBase + kJournalSuffix;
+}
+
+Text JournalText(const std::vector<TJournalEntry>& entries) {
+  Text body;
+  int32_t count = 0;
+  for (const TJournalEntry& entry : entries) {
+    const Text line = EntryLine(entry);
+    TJournalEntry check;
+    if (count == kJournalEntryLimit || !ParseEntry(line, check)) continue;
+    body += line + kLineEnd;
+    ++count;
+  }
+  return kHeader + Text(kLineEnd) + body + kEndField + kFieldSeparator + std::to_string(count) +
+         kLineEnd;
+}
+
+bool ParseJournal(const Text& text, std::vector<TJournalEntry>& entries) {
+  entries.clear();
+  std::vector<Text> lines;
+  if (SplitLines(text, lines) && ParseLines(lines, entries)) return true;
+  entries.clear();
+  return false;
+}
+
+bool WriteJournal(const Text& path, const std::vector<TJournalEntry>& entries) {
+  return ReplaceFileBytes(path, JournalText(entries));
+}
+
+bool ReadJournal(const Text& path, std::vector<TJournalEntry>& entries) {
+  entries.clear();
+  Text text;
+  if (static_cast<uint32_t>(FileSize(path)) > kJournalSizeLimit || !ReadWholeFile(path, text)) {
+    return false;
+  }
+  return ParseJournal(text, entries);
+}
+
+bool DeleteJournal(const Text& path) {
+  return RemoveFile(path);
+}
+
+bool SetJournalAside(const Text& path) {
+  return MoveFileReplacing(path, path + kAsideSuffix);
+}
