@@ -78,18 +78,24 @@ bool TMathParser::AddLine(const Text& line) {
   }
 }
 
-void TMathParser::AddScript(const Text& script) {
+std::vector<Text> ScriptLines(const Text& script) {
   const Text text = TextBeforeNul(script);
+  std::vector<Text> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == Text::npos) end = text.size();
-    AddLine(text.substr(start, end - start));
+    lines.push_back(text.substr(start, end - start));
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
     }
     start = end + 1;
   }
+  return lines;
+}
+
+void TMathParser::AddScript(const Text& script) {
+  for (const Text& line : ScriptLines(script)) AddLine(line);
 }
 
 namespace {
@@ -127,8 +133,10 @@ bool TMathParser::RunStatement(int32_t index) {
   bool errorFlag = false;
   TValue value;
   try {
-    if (kind == kKindFunction) value = ValueAt(Statements, index);
-    else value = Evaluate(*this, data.Program, errorFlag);
+    if (kind == kKindFunction)
+      value = ValueAt(Statements, index);
+    else
+      value = Evaluate(*this, data.Program, errorFlag);
   } catch (...) {
     // Memory running out in one statement fails that statement, not the plug-in.
     errorFlag = true;

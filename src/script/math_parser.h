@@ -85,8 +85,10 @@ class TMathParser {
   // engine has none, and a failing operator in a long line would build long texts).
   template <typename Build>
   void Report(Build build) {
-    if (DiagnosticHook) AddError(build());
-    else ++Reported;
+    if (DiagnosticHook)
+      AddError(build());
+    else
+      ++Reported;
   }
 
   TEvaluationState Evaluation;
@@ -97,6 +99,11 @@ class TMathParser {
   bool ReuseLine(const Text& line, int32_t index);
   bool RunStatement(int32_t index);
 };
+
+// The lines of a script as AddScript feeds them to the engine: up to the first NUL, split at
+// every CR LF, CR or LF, a final line break adding no empty line. Line n of the result (from
+// 1) is line n as an editor shows the script.
+std::vector<Text> ScriptLines(const Text& script);
 
 // What the plug-in reads after a run: the plain text of the variable's value, the empty
 // text (and no diagnostic) when no statement of that name holds one.

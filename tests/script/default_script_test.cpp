@@ -72,10 +72,10 @@ TResults RunDefaultScript(const TTags& tags) {
 }
 
 TEST(DefaultScript, NormalAlbumTrack) {
-  TResults r = RunDefaultScript({"Queen", "Bohemian Rhapsody", "A Night at the Opera",
-                                 "Queen - Bohemian Rhapsody", "11 Bohemian Rhapsody", "3",
-                                 "05:55", "A Night at the Opera", "Queen",
-                                 "C:\\Music\\Queen\\A Night at the Opera\\11 Bohemian Rhapsody.mp3"});
+  TResults r = RunDefaultScript(
+      {"Queen", "Bohemian Rhapsody", "A Night at the Opera", "Queen - Bohemian Rhapsody",
+       "11 Bohemian Rhapsody", "3", "05:55", "A Night at the Opera", "Queen",
+       "C:\\Music\\Queen\\A Night at the Opera\\11 Bohemian Rhapsody.mp3"});
   EXPECT_EQ(r.Status, "%Status winamp: ");
   EXPECT_EQ(r.Status2, "3. Queen - Bohemian Rhapsody [05:55]");
   EXPECT_EQ(r.Tray,
@@ -86,9 +86,9 @@ TEST(DefaultScript, NormalAlbumTrack) {
 // "Unknown Artist" and "Track 01" are on the black list (digits filtered out, case
 // ignored), so the folder names stand in; the empty album is on it too.
 TEST(DefaultScript, JunkTagsFallBackToFolderNames) {
-  TResults r = RunDefaultScript({"Unknown Artist", "Track 01", "", "Track 01", "Track01", "12",
-                                 "03:10", "Greatest Hits", "Queen",
-                                 "C:\\Music\\Queen\\Greatest Hits\\Track01.wav"});
+  TResults r =
+      RunDefaultScript({"Unknown Artist", "Track 01", "", "Track 01", "Track01", "12", "03:10",
+                        "Greatest Hits", "Queen", "C:\\Music\\Queen\\Greatest Hits\\Track01.wav"});
   EXPECT_EQ(r.Status2, "12. Track 01 [03:10]");
   EXPECT_EQ(r.Tray,
             "File: C:\\Music\\Queen\\Greatest Hits\\Track01.wav"
@@ -109,8 +109,8 @@ TEST(DefaultScript, CyrillicFoldersAndUnderscores) {
 // For a stream the player gives the address as path, file and both folders.
 TEST(DefaultScript, StreamAddress) {
   const char* url = "http://radio.example.com:8000/stream";
-  TResults r = RunDefaultScript({"", "", "", "Radio Example - Live Show", url, "1", "N/A", url,
-                                 url, url});
+  TResults r =
+      RunDefaultScript({"", "", "", "Radio Example - Live Show", url, "1", "N/A", url, url, url});
   EXPECT_EQ(r.Status2, "1. Radio Example - Live Show [N/A]");
   const Text address = url;
   EXPECT_EQ(r.Tray, "File: " + address + "\\nArtist: " + address + "\\nAlbum: " + address +
@@ -142,6 +142,66 @@ TEST(TestReport, ListsDiagnosticsThenTheThreeResults) {
             " не найдено значение Error\r\n"
             " не найдено значение x\r\n\r\n\r\n"
             "=== Status2 ===\r\n\r\n=== Status ===\r\nError\r\n===  Tray  ===\r\nError");
+}
+
+// The line of a diagnostic is the line an editor shows: empty and comment lines count, the
+// 21 TAG statements before the script do not, and every kind of line break ends a line.
+TEST(TestReport, DiagnosticsCarryTheScriptLine) {
+  const struct {
+    const char* Script;
+    std::vector<TTestDiagnostic> Diagnostics;
+  } cases[] = {
+      {"// comment\r\n\r\nStatus=x", {{3, " не найдено значение x"}}},
+      {"a=1\nb=2\rc=3\r\n\n\r\nsin=2",
+       {{6, " строку 'sin' нельзя использовать как имя функции или переменной "}}},
+      // Stored first (line 2), then run (line 1, then line 2 again).
+      {"Status=y\r\nTray=(1",
+       {{2, " в строке (1 обнаружена ошибка синтаксиса"},
+        {1, " не найдено значение y"},
+        {2, " не найдено значение Error"}}},
+      {"\r\n\r\nx=ifthen(1; 2)",
+       {{3,
+         "(оператор):  'ifthen'  - неверные параметры (или недопустимое количество)\r\n"
+         "(в строке): ifthen(1; 2)"}}},
+      // A definition runs where it stands and again where it is read.
+      {"d=0\r\nf()=1/d\r\n\r\nx=f",
+       {{2,
+         "(оператор):  '/'  - неверные параметры (или недопустимое количество)\r\n"
+         "(в строке): 1/d"},
+        {4,
+         "(оператор):  '/'  - неверные параметры (или недопустимое количество)\r\n"
+         "(в строке): f"}}},
+      {"Status=1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    const TTestReport report = BuildTestReport({}, c.Script);
+    ASSERT_EQ(report.Diagnostics.size(), c.Diagnostics.size());
+    EXPECT_EQ(report.DiagnosticCount, static_cast<int32_t>(c.Diagnostics.size()));
+    for (size_t i = 0; i < c.Diagnostics.size(); ++i) {
+      EXPECT_EQ(report.Diagnostics[i].Line, c.Diagnostics[i].Line) << i;
+      EXPECT_EQ(report.Diagnostics[i].Message, c.Diagnostics[i].Message) << i;
+    }
+  }
+}
+
+// The tester's text puts the line before each diagnostic; the dialog's message stays as it
+// was, without lines.
+TEST(TestReport, TesterTextNamesTheLinesTheDialogDoesNot) {
+  const TTestReport report = BuildTestReport({}, "// x\r\nStatus=x\r\nTray=ifthen(1)");
+  const Text results = "=== Status2 ===\r\n\r\n=== Status ===\r\nError\r\n===  Tray  ===\r\n0";
+  EXPECT_EQ(ReportWithLines(report),
+            "строка 2: не найдено значение x\r\n"
+            "строка 3: (оператор):  'ifthen'  - неверные параметры (или недопустимое количество)"
+            "\r\n(в строке): ifthen(1)\r\n\r\n\r\n" +
+                results);
+  EXPECT_EQ(report.Message,
+            " не найдено значение x\r\n"
+            "(оператор):  'ifthen'  - неверные параметры (или недопустимое количество)"
+            "\r\n(в строке): ifthen(1)\r\n\r\n\r\n" +
+                results);
+  EXPECT_EQ(report.Status, "Error");
+  EXPECT_EQ(report.Tray, "0");
 }
 
 TEST(TestReport, StopsCollectingAtFifteenHundredCharacters) {

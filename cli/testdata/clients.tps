@@ -1,0 +1,3 @@
+Status=TAGTitle
+Status2=TAGComment
+Tray=TAGArtist+"\n"+TAGAlbum
