@@ -41,6 +41,10 @@ struct TClient {
   TStatus LastSet;
   bool (*FindControls)(TClient& slot) = nullptr;
   bool (*WriteStatus)(TClient& slot, const TStatus& status) = nullptr;
+  // Set after a write of which the client left a message unanswered: what it shows may or
+  // may not be what was written, so LastSet is not known. The next reading takes what the
+  // client then shows as LastSet, never as a change made by hand.
+  bool LastSetUnknown = false;
 };
 
 // QIP's descriptor first, then R&Q's; built at module load, never changed afterwards.

@@ -1,8 +1,12 @@
 // Once per update cycle: release the slots whose client has gone, and fill a free slot for
 // every new main window of a known client.
+// Toolhelp's header needs the types of windows.h before it.
+// clang-format off
 #include <windows.h>
 #include <tlhelp32.h>
+// clang-format on
 
+#include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
@@ -17,15 +21,10 @@ const char kQipCaptionPrefix[] = "[qip] - ";
 TWindowsAr KnownMainWindows() {
   TWindowsAr list;
   const Text nul(1, '\0');
-  list.ClassFilter = KnownClients[0].MainWindow.ClassName + nul + KnownClients[1].MainWindow.ClassName + nul;
+  list.ClassFilter =
+      KnownClients[0].MainWindow.ClassName + nul + KnownClients[1].MainWindow.ClassName + nul;
   CollectChildWindows(nullptr, list);
   return list;
-}
-
-DWORD ProcessOfWindow(HWND window) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  return process;
 }
 
 bool AccountAccepted(const TClient& slot) {
@@ -35,7 +34,8 @@ bool AccountAccepted(const TClient& slot) {
 }
 
 Text ProfileFolderOf(const TClient& slot) {
-  Text account = ReplaceText(slot.MainWindow.Text, kQipCaptionPrefix, "", kReplaceAll | kReplaceIgnoreCase);
+  Text account =
+      ReplaceText(slot.MainWindow.Text, kQipCaptionPrefix, "", kReplaceAll | kReplaceIgnoreCase);
   return DirectoryOfPath(ProcessExePath(slot.ProcessId)) + "Users\\" + account + "\\";
 }
 
@@ -59,30 +59,30 @@ bool Abandon(TClient& slot, bool result) {
 }  // namespace
 
 bool DiscoverClients() {
-  // A client that did not answer in the last cycle gets another chance in this one.
-  ForgetUnansweredProcesses();
   for (TClient& slot : CurrentSettings.ClientSlots) {
     if (slot.ProcessId != 0 && !IsLiveWindow(slot.StatusForm.Handle)) RestoreStatus(slot);
   }
   TWindowsAr list = KnownMainWindows();
-  for (int32_t i = 0; i < list.Count; ++i) ConsiderWindow(ProcessOfWindow(list.Windows[i]), list.Windows[i]);
+  for (int32_t i = 0; i < list.Count; ++i)
+    ConsiderWindow(ProcessOfWindow(list.Windows[i]), list.Windows[i]);
   return true;
 }
 
 void ConsiderWindow(DWORD processId, HWND window) {
+  // One operation: reading the window, and filling a slot for it.
+  ClientOperation operation(processId, ClientOperation::kFresh);
   TWindowEx current;
   current.Handle = window;
-  ReadWindowEx(current);
+  ReadClientWindow(current);
   // A client that does not answer keeps its slot; its text is not known this cycle.
-  if (IsUnanswered(window)) return;
+  if (!operation.Answered()) return;
   for (TClient& slot : CurrentSettings.ClientSlots) {
-    if (slot.ProcessId == 0 || slot.ProcessId != processId || slot.MainWindow.Handle != window) continue;
-    // The window shows something else now (another account): the slot is filled afresh.
-    if (slot.MainWindow.Text != current.Text) {
-      RestoreStatus(slot);
-    } else {
-      processId = 0;
-    }
+    if (slot.ProcessId == 0 || slot.ProcessId != processId || slot.MainWindow.Handle != window)
+      continue;
+    // The window shows something else now (another account): the slot is filled afresh,
+    // once the restore has reached the client.
+    if (slot.MainWindow.Text != current.Text) RestoreStatus(slot);
+    if (slot.ProcessId != 0) processId = 0;
   }
   if (processId == 0) return;
   for (TClient& slot : CurrentSettings.ClientSlots) {
@@ -95,21 +95,24 @@ void ConsiderWindow(DWORD processId, HWND window) {
 
 bool FillSlot(TClient& slot, DWORD processId, HWND window) {
   ClearSlot(slot);
+  ClientOperation operation(processId);
   slot.ProcessId = processId;
   slot.MainWindow.Handle = window;
-  ReadWindowEx(slot.MainWindow);
-  if (!AccountAccepted(slot)) return Abandon(slot, false);
+  ReadClientWindow(slot.MainWindow);
+  if (!operation.Answered() || !AccountAccepted(slot)) return Abandon(slot, false);
   AdoptDescriptor(slot);
   if (!slot.FindControls) return Abandon(slot, false);
   slot.ProfileFolder = ProfileFolderOf(slot);
   slot.StatusForm.Handle = FindStatusForm(slot);
   if (!IsLiveWindow(slot.StatusForm.Handle)) return Abandon(slot, false);
-  ReadWindowEx(slot.StatusForm);
-  // A client that stopped answering while its controls were looked for is tried afresh next
-  // cycle.
-  if (!slot.FindControls(slot) || IsUnanswered(window)) return Abandon(slot, true);
-  slot.Saved[slot.SavedIndex] = ReadClientStatus(slot);
-  slot.LastSet = slot.Saved[slot.SavedIndex];
+  ReadClientWindow(slot.StatusForm);
+  if (!slot.FindControls(slot)) return Abandon(slot, true);
+  TStatus shown = ReadClientStatus(slot);
+  // A client that did not answer every reading is tried afresh next cycle: a status read in
+  // part is never taken for the user's own.
+  if (!operation.Answered()) return Abandon(slot, true);
+  slot.Saved[slot.SavedIndex] = shown;
+  slot.LastSet = shown;
   return true;
 }
 

@@ -1,6 +1,9 @@
 // QIP's status form worked from outside: a picture list, two edit boxes and an "OK" panel.
 #include "messenger/qip_driver_win.h"
 
+#include <set>
+
+#include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/driver_rules.h"
 #include "settings/settings_model.h"
@@ -13,17 +16,22 @@ constexpr int32_t kMusicPicture = 11;
 // At most this many panels of the main window are walked.
 constexpr int kMaxMainPanels = 20;
 
+// Status forms the driver opened to find their controls and could not close again at once
+// (the client answered the opening click too late): each is closed at the next operation
+// on its client, and leaves the list once the close was answered or the form has gone.
+std::set<HWND> gFormsLeftOpen;
+
 LPARAM Position(int x, int y) {
   return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
 }
 
 void Press(HWND window, LPARAM position, WPARAM releaseKeys) {
-  SendToWindow(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
-  SendToWindow(window, WM_LBUTTONUP, releaseKeys, position);
+  SendToClient(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+  SendToClient(window, WM_LBUTTONUP, releaseKeys, position);
 }
 
 void SetText(HWND window, const Text& text) {
-  SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TakeControl(TClient& slot, const TWindowEx& control) {
@@ -39,7 +47,8 @@ void TakeControl(TClient& slot, const TWindowEx& control) {
     slot.Controls[kControlPictures] = control;
   } else if (control.ClassName == "TEdit") {
     // The first edit box of the walk holds the long text, a later one the short text.
-    int role = slot.Controls[kControlLongText].Handle == nullptr ? kControlLongText : kControlShortText;
+    int role =
+        slot.Controls[kControlLongText].Handle == nullptr ? kControlLongText : kControlShortText;
     slot.Controls[role] = control;
   }
 }
@@ -83,7 +92,8 @@ void WriteTexts(TClient& slot, const Text& shortText, const Text& longText) {
 }
 
 void FillDirect(TClient& slot, const TStatus& status) {
-  SendToWindow(slot.Controls[kControlPictures].Handle, CB_SETCURSEL, static_cast<WPARAM>(status.Picture), 0);
+  SendToClient(slot.Controls[kControlPictures].Handle, CB_SETCURSEL,
+               static_cast<WPARAM>(status.Picture), 0);
   SetText(slot.Controls[kControlShortText].Handle, status.Status);
   SetText(slot.Controls[kControlLongText].Handle, status.Status2);
   Confirm(slot);
@@ -104,6 +114,13 @@ void AdoptUsersChange(TClient& slot, const TStatus& shown) {
   slot.Saved[0] = shown;
 }
 
+void CloseFormLeftOpen(const TClient& slot) {
+  HWND form = slot.StatusForm.Handle;
+  if (gFormsLeftOpen.count(form) == 0) return;
+  if (IsLiveWindow(form)) SendToClient(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (!IsLiveWindow(form) || ClientAnswers()) gFormsLeftOpen.erase(form);
+}
+
 bool WouldChange(const TStatus& shown, const TStatus& want) {
   return (SettingChecked(SetStatus) && !SameText(shown.Status, want.Status)) ||
          (SettingChecked(SetLongStatus) && !SameText(shown.Status2, want.Status2));
@@ -112,6 +129,7 @@ bool WouldChange(const TStatus& shown, const TStatus& want) {
 }  // namespace
 
 bool FindQipControls(TClient& slot) {
+  CloseFormLeftOpen(slot);
   bool ok = CollectQipControls(slot);
   if (!ok && OpenQipStatusForm(slot)) ok = CollectQipControls(slot);
   return ok;
@@ -123,7 +141,7 @@ bool CollectQipControls(TClient& slot) {
   for (int32_t i = 0; i < list.Count; ++i) {
     TWindowEx control;
     control.Handle = list.Windows[i];
-    ReadWindowEx(control);
+    ReadClientWindow(control);
     TakeControl(slot, control);
   }
   return IsLiveWindow(slot.Controls[kControlOk].Handle);
@@ -136,15 +154,17 @@ bool OpenQipStatusForm(TClient& slot) {
   PanelWalk walk;
   WalkMainPanels(main, walk);
   if (walk.count == 2) {
-    for (int i = 0; i < 2; ++i) SendToWindow(walk.last, WM_LBUTTONDBLCLK, MK_LBUTTON, Position(25, 5));
+    for (int i = 0; i < 2; ++i)
+      SendToClient(walk.last, WM_LBUTTONDBLCLK, MK_LBUTTON, Position(25, 5));
     WalkMainPanels(main, walk);
   }
   if (!IsLiveWindow(walk.last)) return false;
   slot.Controls[kControlOpenPanel].Handle = walk.last;
-  ReadWindowEx(slot.Controls[kControlOpenPanel]);
+  ReadClientWindow(slot.Controls[kControlOpenPanel]);
   int x = static_cast<int16_t>(walk.lastRect.right - mainRect.left - 15);
+  gFormsLeftOpen.insert(slot.StatusForm.Handle);
   Press(walk.last, Position(x, 15), 0);
-  SendToWindow(slot.StatusForm.Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+  CloseFormLeftOpen(slot);
   return true;
 }
 
@@ -153,27 +173,34 @@ void FillQipForm(TClient& slot, const TStatus& status, bool direct, const TStatu
   HWND pictures = slot.Controls[kControlPictures].Handle;
   if (SettingChecked(Compatible) && IsLiveWindow(pictures) && IsLive(slot, kControlOk)) {
     // The client first passes through an empty status.
-    SendToWindow(pictures, CB_SETCURSEL, 0, 0);
+    SendToClient(pictures, CB_SETCURSEL, 0, 0);
     WriteTexts(slot, "", "");
     Confirm(slot);
   }
-  SendToWindow(pictures, CB_SETCURSEL, static_cast<WPARAM>(shown.Picture), 0);
-  if (SendToWindow(pictures, CB_GETCURSEL, 0, 0) > 0) WriteTexts(slot, status.Status, status.Status2);
+  SendToClient(pictures, CB_SETCURSEL, static_cast<WPARAM>(shown.Picture), 0);
+  if (SendToClient(pictures, CB_GETCURSEL, 0, 0) > 0)
+    WriteTexts(slot, status.Status, status.Status2);
   Confirm(slot);
 }
 
 bool WriteQipStatus(TClient& slot, const TStatus& request) {
   bool alive = IsLiveWindow(slot.StatusForm.Handle);
+  CloseFormLeftOpen(slot);
   // A form the user has open on screen is not touched.
   if (IsWindowVisible(slot.StatusForm.Handle) && SettingChecked(Enable)) return alive;
   if (!alive) return alive;
   TStatus want = WantedStatus(slot, request);
   bool restoring = CurrentSettings.RestoreDepth > 0;
   TStatus shown;
-  if (!ClientAnswers(slot)) return alive;
   if (!restoring) {
     shown = ReadClientStatus(slot);
-    if (!ClientAnswers(slot)) return alive;
+    if (!ClientAnswers()) return alive;
+    // What the client shows after a write it did not answer in full is that write's
+    // outcome, not a change by hand.
+    if (slot.LastSetUnknown) {
+      slot.LastSet = shown;
+      slot.LastSetUnknown = false;
+    }
     bool go = SettingChecked(IfAny) && shown.Picture > 0;
     if (StatusesDiffer(shown, slot.LastSet)) {
       AdoptUsersChange(slot, shown);
@@ -185,6 +212,7 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
   }
   FillQipForm(slot, want, restoring, shown);
   TStatus after = ReadClientStatus(slot);
-  if (ClientAnswers(slot)) slot.LastSet = after;
+  slot.LastSetUnknown = !ClientAnswers();
+  if (!slot.LastSetUnknown) slot.LastSet = after;
   return alive;
 }

@@ -1,7 +1,7 @@
 // R&Q's status form worked from outside.
 #include "messenger/rnq_driver_win.h"
 
-#include "messenger/client_win.h"
+#include "messenger/client_conversation_win.h"
 #include "messenger/driver_rules.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
@@ -9,26 +9,26 @@
 namespace {
 
 void PressEnterAndClose(HWND form) {
-  SendToWindow(form, WM_KEYDOWN, VK_RETURN, 0);
-  SendToWindow(form, WM_KEYUP, VK_RETURN, 0);
-  SendToWindow(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendToClient(form, WM_KEYDOWN, VK_RETURN, 0);
+  SendToClient(form, WM_KEYUP, VK_RETURN, 0);
+  SendToClient(form, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void ClickCell(HWND form, int32_t cell) {
   TPoint at = StatusCellPosition(cell);
   LPARAM position = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
-  SendToWindow(form, WM_LBUTTONDOWN, MK_LBUTTON, position);
-  SendToWindow(form, WM_LBUTTONUP, 0, position);
+  SendToClient(form, WM_LBUTTONDOWN, MK_LBUTTON, position);
+  SendToClient(form, WM_LBUTTONUP, 0, position);
 }
 
 void SetText(HWND window, const Text& text) {
-  SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 bool WouldChange(const TClient& slot, const Text& shown, const TStatus& request) {
   if (SettingChecked(SetStatus) && !SameText(shown, request.Status)) return true;
   return SettingChecked(SetLongStatus) &&
-         !SameText(WindowText(slot.Controls[kControlLongText].Handle), request.Status2);
+         !SameText(ClientWindowText(slot.Controls[kControlLongText].Handle), request.Status2);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool FindRnqControls(TClient& slot) {
   for (int32_t i = 0; i < list.Count; ++i) {
     TWindowEx box;
     box.Handle = list.Windows[i];
-    if (!ReadWindowTexts(box.Handle, &box.Caption, &box.ClassName, &box.Text)) continue;
+    if (!ReadClientWindowTexts(box.Handle, &box.Caption, &box.ClassName, &box.Text)) continue;
     if (box.ClassName == "TEdit") slot.Controls[kControlShortText] = box;
     if (box.ClassName == "TMemo") slot.Controls[kControlLongText] = box;
   }
@@ -48,8 +48,8 @@ bool FindRnqControls(TClient& slot) {
 
 bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   if (!FindRnqControls(slot)) return false;
-  Text shown = WindowText(slot.Controls[kControlShortText].Handle);
-  if (!ClientAnswers(slot)) return true;
+  Text shown = ClientWindowText(slot.Controls[kControlShortText].Handle);
+  if (!ClientAnswers()) return true;
   bool go = SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown));
   if (!go || !WouldChange(slot, shown, request)) return true;
   HWND form = slot.StatusForm.Handle;

@@ -12,4 +12,9 @@ bool FillSlot(TClient& slot, DWORD processId, HWND window);
 void AdoptDescriptor(TClient& slot);
 Text ProcessExePath(DWORD processId);
 bool ApplyStatus(TClient& slot, const TStatus& status);
+// Frees the slot once the user's saved status is back (as SaveRestore asks); a client that
+// did not answer keeps its slot for another try.
 void RestoreStatus(TClient& slot);
+// The plug-in lets go of the slot for good (switched off, or unloading): a restore, and for
+// a QIP that does not answer the file edit; the slot is free afterwards in every case.
+void ReleaseSlot(TClient& slot);

@@ -34,10 +34,12 @@ void RunCycle() {
   CurrentSettings.CurrentTexts = ReadScriptResults(*ScriptEngine);
   DiscoverClients();
   if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {
-    for (TClient& slot : CurrentSettings.ClientSlots) ApplyStatus(slot, CurrentSettings.CurrentTexts);
+    for (TClient& slot : CurrentSettings.ClientSlots)
+      ApplyStatus(slot, CurrentSettings.CurrentTexts);
   }
   // An unchanged tray text takes down a balloon that may still be showing.
-  if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray)) ShowTrayText("");
+  if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray))
+    ShowTrayText("");
   if (CycleObserver) CycleObserver(CurrentSettings.CurrentTexts);
 }
 
@@ -52,9 +54,9 @@ bool IsClosingMessage(UINT message, WPARAM wParam) {
 
 // The five track queries of a cycle, which must not touch the timer.
 bool IsIgnoredQuery(UINT message, LPARAM lParam) {
-  return message == WM_WA_IPC && (lParam == IPC_ISPLAYING || lParam == IPC_GETLISTPOS ||
-                                  lParam == IPC_GETPLAYLISTFILE || lParam == IPC_GETPLAYLISTTITLE ||
-                                  lParam == IPC_GET_EXTENDED_FILE_INFO);
+  return message == WM_WA_IPC &&
+         (lParam == IPC_ISPLAYING || lParam == IPC_GETLISTPOS || lParam == IPC_GETPLAYLISTFILE ||
+          lParam == IPC_GETPLAYLISTTITLE || lParam == IPC_GET_EXTENDED_FILE_INFO);
 }
 
 bool IsRestartCommand(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -132,7 +134,8 @@ void StartUpdateTimer(HWND window) {
   if (BusyCount > 0) return;
   UINT interval = UpdateInterval();
   if (CurrentSettings.UpdateTimerId != 0) StopUpdateTimer(window);
-  CurrentSettings.UpdateTimerId = static_cast<uint32_t>(SetTimer(window, kUpdateTimerId, interval, UpdateTick));
+  CurrentSettings.UpdateTimerId =
+      static_cast<uint32_t>(SetTimer(window, kUpdateTimerId, interval, UpdateTick));
 }
 
 void CALLBACK UpdateTick(HWND, UINT, UINT_PTR timerId, DWORD) {
@@ -168,7 +171,8 @@ void SyncHostHooks() {
       PreviousWindowProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostWindowProc)));
     }
-    if (menu && SettingChecked(AddInMenu)) AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
+    if (menu && SettingChecked(AddInMenu))
+      AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
     return;
   }
   StopUpdateTimer(host);
@@ -176,5 +180,8 @@ void SyncHostHooks() {
   if (menu && SettingChecked(AddInMenu)) DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
   SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousWindowProc));
   PreviousWindowProc = nullptr;
-  if (SettingChecked(SaveRestore)) RestoreAllSlots();
+  // No cycle follows to try again: every slot is let go of now.
+  if (SettingChecked(SaveRestore)) {
+    for (TClient& slot : CurrentSettings.ClientSlots) ReleaseSlot(slot);
+  }
 }

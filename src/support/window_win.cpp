@@ -1,8 +1,6 @@
 // Reading windows of other processes, and collecting them under filters.
 #include "support/window_win.h"
 
-#include <set>
-
 namespace {
 
 // Class names are at most 256 characters; 1024 leaves room.
@@ -10,16 +8,8 @@ constexpr int kClassNameBuffer = 1024;
 // Captions and texts up to this fit the first buffer of ReadWindowTexts; longer ones grow it.
 constexpr int kTextBuffer = 1024;
 
-std::set<DWORD> gUnansweredProcesses;
-
-DWORD ProcessOf(HWND window) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  return process;
-}
-
-int TextLengthOf(HWND handle) {
-  return static_cast<int>(SendToWindow(handle, WM_GETTEXTLENGTH, 0, 0));
+int TextLengthOf(HWND handle, WindowSender send) {
+  return static_cast<int>(send(handle, WM_GETTEXTLENGTH, 0, 0));
 }
 
 bool ListAccepts(const TWindowsAr& list, HWND h) {
@@ -42,51 +32,29 @@ BOOL CALLBACK CollectOne(HWND h, LPARAM data) {
 
 }  // namespace
 
-LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window == nullptr) return 0;
-  DWORD process = ProcessOf(window);
-  if (process == GetCurrentProcessId()) return SendMessageA(window, message, wParam, lParam);
-  if (gUnansweredProcesses.count(process) != 0) return 0;
-  // Not every system keeps the time limit for every message (Wine waits out a hung window
-  // for the text messages): a plain WM_NULL asks first whether the window answers at all.
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-                           kClientAnswerLimitMs, &answer) ||
-      !SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-                           kClientAnswerLimitMs, &answer)) {
-    gUnansweredProcesses.insert(process);
-    return 0;
-  }
-  return static_cast<LRESULT>(answer);
-}
-
-bool IsUnanswered(HWND window) {
-  return window != nullptr && gUnansweredProcesses.count(ProcessOf(window)) != 0;
-}
-
-void ForgetUnansweredProcesses() {
-  gUnansweredProcesses.clear();
+LRESULT SendPlain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(window, message, wParam, lParam);
 }
 
 bool IsLiveWindow(HWND handle) {
   return handle != nullptr && IsWindow(handle);
 }
 
-bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text) {
+bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text, WindowSender send) {
   if (caption) caption->clear();
   if (className) className->clear();
   if (text) text->clear();
   if (!IsLiveWindow(handle)) return false;
   int size = kTextBuffer;
   if (GetWindowTextLengthA(handle) + 2 > size) size = GetWindowTextLengthA(handle) + 2;
-  if (TextLengthOf(handle) + 2 > size) size = TextLengthOf(handle) + 2;
+  if (TextLengthOf(handle, send) + 2 > size) size = TextLengthOf(handle, send) + 2;
   std::vector<char> buffer = AllocZeroed(static_cast<size_t>(size));
   GetClassNameA(handle, buffer.data(), size);
   if (className) *className = TextFromBuffer(buffer.data());
   GetWindowTextA(handle, buffer.data(), size);
   if (caption) *caption = TextFromBuffer(buffer.data());
   buffer.assign(buffer.size(), '\0');
-  SendToWindow(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
+  send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
   if (text) *text = TextFromBuffer(buffer.data());
   return true;
 }
@@ -98,11 +66,11 @@ Text WindowClassName(HWND handle) {
   return TextFromBuffer(buffer.data());
 }
 
-Text WindowText(HWND handle) {
+Text WindowText(HWND handle, WindowSender send) {
   if (!IsLiveWindow(handle)) return Text();
-  int size = TextLengthOf(handle) + 2;
+  int size = TextLengthOf(handle, send) + 2;
   std::vector<char> buffer = AllocZeroed(static_cast<size_t>(size));
-  SendToWindow(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
+  send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
   return TextFromBuffer(buffer.data());
 }
 
@@ -114,9 +82,9 @@ Text WindowCaption(HWND handle) {
   return TextFromBuffer(buffer.data());
 }
 
-void ReadWindowEx(TWindowEx& window) {
+void ReadWindowEx(TWindowEx& window, WindowSender send) {
   if (window.Handle == nullptr) return;
-  ReadWindowTexts(window.Handle, &window.Caption, &window.ClassName, &window.Text);
+  ReadWindowTexts(window.Handle, &window.Caption, &window.ClassName, &window.Text, send);
 }
 
 int32_t CollectChildWindows(HWND parent, TWindowsAr& list) {

@@ -9,21 +9,18 @@
 #include "support/text.h"
 #include "support/window.h"
 
-// A window of another process gets this long to answer a message.
-constexpr UINT kClientAnswerLimitMs = 1000;
-
-// Sends a message and answers what the window answered. A window of another process that
-// does not answer in time counts as unanswered (0), and its process gets no further
-// messages until ForgetUnansweredProcesses: a hung client must not freeze the host.
-LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-bool IsUnanswered(HWND window);
-void ForgetUnansweredProcesses();
+// How the text messages reach a window. The caller chooses: a window of another program may
+// need a time limit, which is the caller's policy, not this library's.
+using WindowSender = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageA, waiting as long as the window takes.
+LRESULT SendPlain(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool IsLiveWindow(HWND handle);
-bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text);
+bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text,
+                     WindowSender send = SendPlain);
 Text WindowClassName(HWND handle);
-Text WindowText(HWND handle);
+Text WindowText(HWND handle, WindowSender send = SendPlain);
 Text WindowCaption(HWND handle);
-void ReadWindowEx(TWindowEx& window);
+void ReadWindowEx(TWindowEx& window, WindowSender send = SendPlain);
 // Appends from Count on; parent 0 walks the top-level windows.
 int32_t CollectChildWindows(HWND parent, TWindowsAr& list);

@@ -3,6 +3,7 @@
 #include "script_runner.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace standin {
 namespace {
 
 enum class Outcome { kContinue, kClose, kError };
+
+// The exit code of a player ended by "crash".
+constexpr UINT kCrashExitCode = 9;
 
 void PumpPending(PlayerContext& player) {
   MSG message;
@@ -76,6 +80,59 @@ Outcome WaitCommand(PlayerContext& player, const std::string& argument) {
   return Outcome::kContinue;
 }
 
+// Committed private memory, summed over the address space: Wine leaves PrivateUsage at 0.
+std::int64_t PrivateBytes() {
+  std::int64_t total = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    if (region.RegionSize == 0) break;
+  }
+  return total;
+}
+
+// Wine answers GetProcessHandleCount with 0; its handles are small multiples of 4, so the
+// open ones are counted by asking each.
+constexpr std::uintptr_t kHighestHandleCounted = 1 << 16;
+
+std::int64_t OpenHandles() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
+  std::int64_t open = 0;
+  DWORD flags = 0;
+  for (std::uintptr_t value = 4; value < kHighestHandleCounted; value += 4) {
+    open += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+  }
+  return open;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<std::int64_t*>(count);
+  EnumChildWindows(window, CountWindow, count);
+  return TRUE;
+}
+
+// The windows of the player's thread and their descendants.
+std::int64_t OwnWindows() {
+  std::int64_t count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// What the player's process holds now, as the process itself sees it.
+void LogResources(PlayerContext& player) {
+  player.log.Write(
+      LogLine("resources")
+          .Number("private", PrivateBytes())
+          .Number("handles", OpenHandles())
+          .Number("windows", OwnWindows())
+          .Number("user",
+                  static_cast<std::int64_t>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
+          .Number("gdi",
+                  static_cast<std::int64_t>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))));
+}
+
 Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& line) {
   const std::string::size_type space = line.find(' ');
   const std::string word = line.substr(0, space);
@@ -100,6 +157,15 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
   if (word == "menu") {
     LogMainMenu(player);
     return Outcome::kContinue;
+  }
+  if (word == "resources") {
+    LogResources(player);
+    return Outcome::kContinue;
+  }
+  if (word == "crash") {
+    // As a player that fails: no close, no quit, no unload, at once.
+    player.log.Write(LogLine("crash"));
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
   }
   return word == "close" ? Outcome::kClose : Outcome::kError;
 }

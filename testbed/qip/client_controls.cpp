@@ -28,14 +28,21 @@ void LogSetText(HWND window, LPARAM lParam) {
   WriteLog(LogLine("settext").Word("target", Name(window).c_str()).TextOrNone("text", text));
 }
 
+// A read another process sends, as opposed to the client's own.
+bool IsForeignRead(UINT message, UINT read) {
+  return message == read && InSendMessage();
+}
+
 LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT) LogSetText(window, lParam);
+  if (IsForeignRead(message, WM_GETTEXT)) SlowIfAsked(("read-" + Name(window)).c_str());
   if (message == WM_NCDESTROY) g_names.erase(window);
   return CallWindowProcA(g_editProc, window, message, wParam, lParam);
 }
 
 LRESULT ComboMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) g_names.erase(window);
+  if (IsForeignRead(message, CB_GETCURSEL)) SlowIfAsked(("read-" + Name(window)).c_str());
   const LRESULT result = CallWindowProcA(g_comboProc, window, message, wParam, lParam);
   if (message == CB_SETCURSEL && !g_quiet) {
     WriteLog(LogLine("select")

@@ -9,6 +9,9 @@ namespace standin {
 namespace {
 
 EventLog* g_log = nullptr;
+std::string g_slowTarget;
+long g_slowMs = 0;
+long g_slowCountdown = 0;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -97,6 +100,21 @@ void SetClientLog(EventLog* log) {
 
 void WriteLog(const LogLine& line) {
   if (g_log) g_log->Write(line);
+}
+
+void SetSlow(const std::string& target, long milliseconds, long nth) {
+  g_slowTarget = target;
+  g_slowMs = milliseconds;
+  g_slowCountdown = nth;
+}
+
+void SlowIfAsked(const char* target) {
+  if (g_slowTarget.empty() || g_slowTarget != target || --g_slowCountdown > 0) return;
+  const long milliseconds = g_slowMs;
+  g_slowTarget.clear();
+  WriteLog(LogLine("slow").Word("target", target).Number("ms", milliseconds));
+  Sleep(static_cast<DWORD>(milliseconds));
+  WriteLog(LogLine("slow done").Word("target", target));
 }
 
 std::string WindowTextOf(HWND window) {

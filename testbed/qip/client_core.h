@@ -39,6 +39,13 @@ std::string FolderOf(const std::string& path);
 void SetClientLog(EventLog* log);
 void WriteLog(const LogLine& line);
 
+// "slow MS TARGET N": the N'th next message for TARGET from another process is handled MS
+// later, inside its handler, and then carried out; the sender's time limit runs out
+// meanwhile.
+void SetSlow(const std::string& target, long milliseconds, long nth);
+// Called by the handlers: takes the time asked for when TARGET is the one waited for.
+void SlowIfAsked(const char* target);
+
 // The text a window answers to WM_GETTEXT.
 std::string WindowTextOf(HWND window);
 

@@ -3,6 +3,7 @@
 #include "client_script.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "client_core.h"
 
@@ -44,6 +45,23 @@ Outcome Common(const std::string& word, const std::string& argument, ClientComma
     WriteLog(LogLine("hang").Number("ms", milliseconds));
     Sleep(static_cast<DWORD>(milliseconds));
     WriteLog(LogLine("awake"));
+    return Outcome::kContinue;
+  }
+  if (word == "slow") {
+    // "slow MS TARGET [N]": the N'th such message from now on (the first by default).
+    std::istringstream words(argument);
+    std::string ms, target, nth = "1", extra;
+    long count = 0;
+    words >> ms >> target;
+    if (words >> nth) words >> extra;
+    if (!ParseNumber(ms, milliseconds) || milliseconds < 0 || target.empty() ||
+        !ParseNumber(nth, count) || count < 1 || !extra.empty())
+      return Outcome::kError;
+    SetSlow(target, milliseconds, count);
+    WriteLog(LogLine("slow armed")
+                 .Word("target", target.c_str())
+                 .Number("ms", milliseconds)
+                 .Number("nth", count));
     return Outcome::kContinue;
   }
   if (word == "log") {
@@ -121,11 +139,13 @@ int RunClientProgram(const std::string& name, const OptionValues& values,
   log.SetEcho(values.count("echo") > 0);
   SetClientLog(&log);
   const std::string logPath = OptionOr(values, "log", "");
-  if (!logPath.empty() && !log.Open(logPath)) return StartFailed(name, "cannot write the log " + logPath);
+  if (!logPath.empty() && !log.Open(logPath))
+    return StartFailed(name, "cannot write the log " + logPath);
   std::string commandsPath = OptionOr(values, "commands", "");
   if (commandsPath == "-") commandsPath.clear();
   CommandSource source;
-  if (!source.Start(commandsPath)) return StartFailed(name, "cannot read the commands " + commandsPath);
+  if (!source.Start(commandsPath))
+    return StartFailed(name, "cannot read the commands " + commandsPath);
   if (!startWindows()) return StartFailed(name, "cannot create the windows");
   const int code = RunClientScript(source, values.count("stay") > 0, commands);
   stopWindows();

@@ -147,9 +147,11 @@ bool QipClient::IsOpeningClick(HWND panel, int x, int y) const {
 
 void QipClient::OnPanelClick(HWND panel, int x, int y) {
   if (panel == ok_ && ok_) {
+    SlowIfAsked("ok");
     Confirm();
     HideForm();
   } else if (IsOpeningClick(panel, x, y)) {
+    SlowIfAsked("open");
     OpenForm();
   }
 }

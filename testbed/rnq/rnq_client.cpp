@@ -145,7 +145,10 @@ void RnqClient::OnKey(UINT message, WPARAM wParam) {
                .Word("target", "form")
                .Word("action", message == WM_KEYDOWN ? "down" : "up")
                .Number("key", static_cast<int>(wParam)));
-  if (message == WM_KEYDOWN && wParam == VK_RETURN) Confirm();
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    SlowIfAsked("enter");
+    Confirm();
+  }
 }
 
 void RnqClient::Paint() {

@@ -42,7 +42,8 @@ TEST_F(QipDriver, FillingTheSlotRemembersWhatTheUserHas) {
 TEST_F(QipDriver, WritesTheTextsWithPlaceholdersAndTheLimitAndKeepsThePicture) {
   Start("--picture 11 --status Дома --status2 Вечером");
   Set(SetStatus, true);
-  EXPECT_TRUE(WriteQipStatus(slot_, Request("%Status: Кино - Группа крови", "%STATUS2 and %status")));
+  EXPECT_TRUE(
+      WriteQipStatus(slot_, Request("%Status: Кино - Группа крови", "%STATUS2 and %status")));
   TStatus shown = Shown();
   EXPECT_EQ(shown.Picture, 11);
   EXPECT_EQ(shown.Status, "Дома: Кино - Группа\x85");
@@ -52,7 +53,8 @@ TEST_F(QipDriver, WritesTheTextsWithPlaceholdersAndTheLimitAndKeepsThePicture) {
                         "confirm picture=11"});
   // The same request again changes nothing and sends nothing.
   size_t before = Log().size();
-  EXPECT_TRUE(WriteQipStatus(slot_, Request("%Status: Кино - Группа крови", "%STATUS2 and %status")));
+  EXPECT_TRUE(
+      WriteQipStatus(slot_, Request("%Status: Кино - Группа крови", "%STATUS2 and %status")));
   EXPECT_EQ(Log().size(), before);
 }
 
@@ -93,10 +95,11 @@ TEST_F(QipDriver, CompatibleModePassesThroughAnEmptyStatus) {
   Set(Compatible, true);
   Set(SetStatus, true);
   EXPECT_TRUE(WriteQipStatus(slot_, Request("a", "b")));
-  ExpectInOrder(Log(), {"select target=pictures index=0", "settext target=short text=\"\"",
-                        "settext target=long text=\"\"", "click target=ok",
-                        "select target=pictures index=11", "settext target=short text=\"a\"",
-                        "settext target=long text=\"b\"", "click target=ok", "confirm picture=11 status=\"a\""});
+  ExpectInOrder(
+      Log(), {"select target=pictures index=0", "settext target=short text=\"\"",
+              "settext target=long text=\"\"", "click target=ok", "select target=pictures index=11",
+              "settext target=short text=\"a\"", "settext target=long text=\"b\"",
+              "click target=ok", "confirm picture=11 status=\"a\""});
 }
 
 TEST_F(QipDriver, AStatusSetByHandBecomesTheSavedOne) {
@@ -109,7 +112,8 @@ TEST_F(QipDriver, AStatusSetByHandBecomesTheSavedOne) {
   EXPECT_EQ(slot_.Saved[0].Status, "Занят");
   EXPECT_EQ(Shown().Status, "Занят - music");
   ExpectInOrder(Log(), {"user ok", "settext target=short text=\"Дома\"",
-                        "settext target=short text=\"Занят\"", "settext target=short text=\"Занят - music\""});
+                        "settext target=short text=\"Занят\"",
+                        "settext target=short text=\"Занят - music\""});
 }
 
 TEST_F(QipDriver, ARestoreWritesTheSavedStatusWhateverIsSet) {
@@ -127,7 +131,8 @@ TEST_F(QipDriver, ARestoreWritesTheSavedStatusWhateverIsSet) {
     if (StartsWith(line, "confirm")) confirms.push_back(line);
   }
   ASSERT_GE(confirms.size(), 2u);
-  EXPECT_TRUE(StartsWith(confirms.back(), "confirm picture=5 status=\"Дома\" status2=\"Вечером\"")) << confirms.back();
+  EXPECT_TRUE(StartsWith(confirms.back(), "confirm picture=5 status=\"Дома\" status2=\"Вечером\""))
+      << confirms.back();
 }
 
 TEST_F(QipDriver, AHungClientIsLeftAloneAndKeepsItsSlot) {
@@ -138,7 +143,6 @@ TEST_F(QipDriver, AHungClientIsLeftAloneAndKeepsItsSlot) {
   ApplyStatus(slot_, Request("a", "b"));
   EXPECT_LT(GetTickCount() - start, 2500u) << "one unanswered message, then no more";
   EXPECT_EQ(slot_.Saved[0].Status, "Дома") << "nothing read from a hung client is adopted";
-  ForgetUnansweredProcesses();
   ASSERT_TRUE(qip_->WaitForLine("awake", 6000));
   EXPECT_TRUE(WriteQipStatus(slot_, Request("a", "b")));
   EXPECT_EQ(Shown().Status2, "b");

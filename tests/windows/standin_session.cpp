@@ -46,9 +46,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::string ReadBytes(const std::string& path) {
   std::string text;
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return text;
   char buffer[4096];
   DWORD count = 0;
@@ -109,8 +108,8 @@ bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMA
   startup.hStdInput = readEnd;
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder,
-                                &startup, &process);
+  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                folder, &startup, &process);
   CloseHandle(readEnd);
   if (started) return true;
   CloseHandle(input);
@@ -135,7 +134,8 @@ StandinSession::StandinSession() {
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = MakeFolder(std::string(temp) + "standin-" + test->test_suite_name() + "-" + test->name());
+  folder_ =
+      MakeFolder(std::string(temp) + "standin-" + test->test_suite_name() + "-" + test->name());
   plugins_ = MakeFolder(folder_ + "\\Plugins");
   settings_ = MakeFolder(folder_ + "\\settings");
 }
@@ -145,17 +145,50 @@ void StandinSession::AddPlugin(const std::string& unixPath, const std::string& n
       << name;
 }
 
+std::string StandinSession::CommandLine(const std::string& playlist,
+                                        const std::string& extraOptions) {
+  WriteBytes(folder_ + "\\test.playlist", playlist);
+  return "\"" + WindowsPath(STANDIN_EXE) + "\" --playlist \"" + folder_ +
+         "\\test.playlist\" --log \"" + LogPath() + "\" --plugins \"" + plugins_ +
+         "\" --settings \"" + settings_ + "\" " + extraOptions;
+}
+
 unsigned long StandinSession::Run(const std::string& playlist, const std::string& commands,
                                   const std::string& extraOptions) {
-  WriteBytes(folder_ + "\\test.playlist", playlist);
-  std::string commandLine = "\"" + WindowsPath(STANDIN_EXE) + "\" --playlist \"" + folder_ +
-                            "\\test.playlist\" --log \"" + LogPath() + "\" --plugins \"" +
-                            plugins_ + "\" --settings \"" + settings_ + "\" " + extraOptions;
   PROCESS_INFORMATION process = {};
   HANDLE input = nullptr;
-  if (!StartWithInput(commandLine, nullptr, process, input)) return 998;
+  if (!StartWithInput(CommandLine(playlist, extraOptions), nullptr, process, input)) return 998;
   DWORD written = 0;
   WriteFile(input, commands.data(), static_cast<DWORD>(commands.size()), &written, nullptr);
   CloseHandle(input);
   return AwaitExit(process, kRunLimitMs);
+}
+
+bool StandinSession::Start(const std::string& playlist, const std::string& extraOptions) {
+  return StartWithInput(CommandLine(playlist, extraOptions), nullptr, running_, input_);
+}
+
+void StandinSession::Send(const std::string& commands) {
+  DWORD written = 0;
+  if (input_)
+    WriteFile(input_, commands.data(), static_cast<DWORD>(commands.size()), &written, nullptr);
+}
+
+bool StandinSession::WaitForLine(const std::string& prefix, DWORD milliseconds,
+                                 size_t index) const {
+  for (DWORD start = GetTickCount();; Sleep(20)) {
+    const Lines lines = Log();
+    size_t at = 0;
+    for (size_t seen = 0; (at = FindFrom(lines, at, prefix)) < lines.size(); ++at, ++seen) {
+      if (seen == index) return true;
+    }
+    if (GetTickCount() - start >= milliseconds) return false;
+  }
+}
+
+unsigned long StandinSession::Finish(unsigned long limitMs) {
+  if (input_) CloseHandle(input_);
+  input_ = nullptr;
+  if (!running_.hProcess) return 998;
+  return AwaitExit(running_, limitMs);
 }

@@ -33,6 +33,11 @@ class StandinSession {
  public:
   // The folder is named after the running test, and emptied of an earlier run's files.
   StandinSession();
+  ~StandinSession() {
+    if (running_.hProcess) Finish();
+  }
+  StandinSession(const StandinSession&) = delete;
+  StandinSession& operator=(const StandinSession&) = delete;
 
   void AddPlugin(const std::string& unixPath, const std::string& name);
   // Runs the player to its end; commands go through standard input. The exit code, or
@@ -41,11 +46,23 @@ class StandinSession {
                     const std::string& extraOptions = "");
   Lines Log() const { return ReadLines(LogPath()); }
 
+  // The player started and left running: commands go to it one batch at a time while the
+  // test works the clients, and Finish ends its input and waits for it.
+  bool Start(const std::string& playlist, const std::string& extraOptions = "");
+  void Send(const std::string& commands);
+  // Waits for the index'th (from 0) log line starting with prefix.
+  bool WaitForLine(const std::string& prefix, DWORD milliseconds, size_t index = 0) const;
+  unsigned long Finish(unsigned long limitMs = 30000);
+
   std::string LogPath() const { return folder_ + "\\player.log"; }
   const std::string& folder() const { return folder_; }
   const std::string& plugins() const { return plugins_; }
   const std::string& settings() const { return settings_; }
 
  private:
+  std::string CommandLine(const std::string& playlist, const std::string& extraOptions);
+
   std::string folder_, plugins_, settings_;
+  PROCESS_INFORMATION running_{};
+  HANDLE input_ = nullptr;
 };

@@ -1,0 +1,88 @@
+// The time limit on messages to client windows, and the marks of operations in which a
+// client did not answer.
+#include "messenger/client_conversation_win.h"
+
+#include "support/window_win.h"
+
+namespace {
+
+// The innermost running operation; none outside one. Operations nest as calls do (a
+// restore inside a cycle), each restoring the outer one when it ends.
+ClientOperation::State* gRunning = nullptr;
+
+bool SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                           kClientAnswerLimitMs, &result)) {
+    return false;
+  }
+  answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+}  // namespace
+
+ClientOperation::ClientOperation(DWORD processId, Start start)
+    : state_(&own_), outer_(gRunning), joined_(false) {
+  if (start == kJoin && gRunning != nullptr && gRunning->process == processId) {
+    state_ = gRunning;
+    joined_ = true;
+    return;
+  }
+  own_.process = processId;
+  gRunning = &own_;
+}
+
+ClientOperation::~ClientOperation() {
+  if (!joined_) gRunning = outer_;
+}
+
+bool ClientOperation::Answered() const {
+  return !state_->unanswered;
+}
+
+DWORD ProcessOfWindow(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == nullptr) return 0;
+  DWORD process = ProcessOfWindow(window);
+  if (process == GetCurrentProcessId()) return SendMessageA(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  // Outside any operation (or for another process) the message is an operation of its own.
+  ClientOperation::State lone;
+  ClientOperation::State& state =
+      gRunning != nullptr && gRunning->process == process ? *gRunning : lone;
+  if (state.unanswered) return 0;
+  if (!state.probed) {
+    state.probed = true;
+    if (!SendWithLimit(window, WM_NULL, 0, 0, answer)) {
+      state.unanswered = true;
+      return 0;
+    }
+  }
+  if (!SendWithLimit(window, message, wParam, lParam, answer)) {
+    state.unanswered = true;
+    return 0;
+  }
+  return answer;
+}
+
+bool ClientAnswers() {
+  return gRunning == nullptr || !gRunning->unanswered;
+}
+
+Text ClientWindowText(HWND window) {
+  return WindowText(window, SendToClient);
+}
+
+bool ReadClientWindowTexts(HWND window, Text* caption, Text* className, Text* text) {
+  return ReadWindowTexts(window, caption, className, text, SendToClient);
+}
+
+void ReadClientWindow(TWindowEx& window) {
+  ReadWindowEx(window, SendToClient);
+}

@@ -1,0 +1,58 @@
+// The conversation with a client's process: how long its windows get to answer, and what
+// counts as not answering. Every message to a client window goes through here.
+#pragma once
+
+#include <windows.h>
+
+#include "messenger/client.h"
+
+// A window of another process gets this long to answer a message.
+constexpr UINT kClientAnswerLimitMs = 1000;
+
+// One operation on one client: a cycle's work on a slot, one restore of it, the filling of
+// a slot, or the reading of a main window. Its first message is preceded by one WM_NULL
+// with the time limit: not every system keeps the limit for every message (Wine waits out
+// a hung window for the text messages), so the client is asked once whether it answers at
+// all. A message that goes unanswered marks the operation, and the rest of it sends the
+// client nothing more. The mark lives exactly as long as the operation: the next one gives
+// the client a fresh, bounded chance.
+class ClientOperation {
+ public:
+  // Joining: inside an operation on the same process, the outer one goes on (its probe
+  // and its mark hold); otherwise a fresh one begins.
+  enum Start { kJoin, kFresh };
+  explicit ClientOperation(DWORD processId, Start start = kJoin);
+  ~ClientOperation();
+  ClientOperation(const ClientOperation&) = delete;
+  ClientOperation& operator=(const ClientOperation&) = delete;
+
+  // True while every message of the operation so far was answered.
+  bool Answered() const;
+
+  // What one operation knows of its client.
+  struct State {
+    DWORD process = 0;
+    bool probed = false;
+    bool unanswered = false;
+  };
+
+ private:
+  State* state_;
+  State own_;
+  State* outer_;
+  bool joined_;
+};
+
+// Sends a message to a client window and answers what it answered; 0 when it did not
+// answer in time, or when an earlier message of the same operation went unanswered. The
+// plug-in's own windows are sent to without a limit.
+LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// False once a message of the running operation went unanswered: nothing read from the
+// client in it may be taken for what the client shows, nor anything written for done.
+bool ClientAnswers();
+
+// The window reading of the support library, through SendToClient.
+Text ClientWindowText(HWND window);
+bool ReadClientWindowTexts(HWND window, Text* caption, Text* className, Text* text);
+void ReadClientWindow(TWindowEx& window);
+DWORD ProcessOfWindow(HWND window);

@@ -1,0 +1,320 @@
+// Clients that are slow, hang, or go away, with the module in the stand-in player and the
+// stand-in clients as processes of their own. Whatever a client met, every case ends with
+// each client showing the user's own status (and QIP's file holding it), checked against
+// the status the client was started with.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "client_process.h"
+#include "dialog_driver.h"
+#include "standin_session.h"
+
+#ifndef MODULE_OBSERVED_DLL
+#error "MODULE_OBSERVED_DLL must name the module's test copy"
+#endif
+
+namespace {
+
+const char kPlaylist[] =
+    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
+    "length=285\r\n";
+const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
+
+// The user's own status, as the clients start with it.
+const char kUsersOptions[] = "--picture 11 --status Дома --status2 \"Вернусь к вечеру\"";
+const char kUsersQipConfirm[] = "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\"";
+const char kUsersRnqConfirm[] = "confirm picture=0 status=\"Дома\" status2=\"Вернусь к вечеру\"";
+const char kTrackConfirmTail[] = "status=\"Кино\" status2=\"Кино - Группа крови\"";
+const char kSeparator[] = "#custom_status_descr#";
+
+// The client's hangs and slow handlers outlast the module's limit of one second by half.
+const char kHang[] = "hang 1500\n";
+constexpr DWORD kWaitMs = 15000;
+
+struct Shown {
+  int picture = 0;
+  std::string status, status2;
+};
+
+// What the client's status form shows now, read from outside.
+Shown FormOf(const ClientProcess& client, const char* formClass) {
+  Shown shown;
+  HWND form = client.Window(formClass, 2000);
+  std::vector<HWND> edits;
+  for (HWND child : Descendants(form)) {
+    const std::string name = ClassOf(child);
+    if (name == "TComboBox")
+      shown.picture = static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0));
+    if (name == "TEdit" || name == "TMemo") edits.push_back(child);
+  }
+  if (std::string(formClass) == "TCusForm" && edits.size() == 2) {
+    // QIP: the long text's box comes first.
+    shown.status2 = TextOf(edits[0]);
+    shown.status = TextOf(edits[1]);
+  } else if (edits.size() == 2) {
+    shown.status = TextOf(edits[0]);
+    shown.status2 = TextOf(edits[1]);
+  }
+  return shown;
+}
+
+std::string LastConfirm(const ClientProcess& client) {
+  std::string last;
+  for (const std::string& line : client.Log()) {
+    if (StartsWith(line, "confirm ")) last = line;
+  }
+  return last;
+}
+
+bool Confirmed(const ClientProcess& client, const std::string& tail) {
+  for (const std::string& line : client.Log()) {
+    if (StartsWith(line, "confirm ") && line.find(tail) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
+  for (DWORD start = GetTickCount(); !done(); Sleep(20)) {
+    if (GetTickCount() - start >= milliseconds) return false;
+  }
+  return true;
+}
+
+std::string ProfileFile(const ClientProcess& qip, const std::string& account) {
+  const std::string& exe = qip.exePath();
+  return exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt";
+}
+
+// QIP's file as the stand-in keeps it: 30 lines, the user's texts in line 11.
+std::string UsersQipFile() {
+  std::string bytes;
+  for (int line = 0; line < 30; ++line) {
+    bytes += line == 11 ? std::string("Дома") + kSeparator + "Вернусь к вечеру"
+                        : std::string(kSeparator);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+class FaultMatrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
+    Settings("");
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", kScript);
+  }
+  void Settings(const std::string& more) {
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
+               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+               "DelayV.Value=1\r\nSetStatus.Value=1\r\n" +
+                   more);
+  }
+
+  std::unique_ptr<ClientProcess> Qip(const std::string& account, const std::string& options = "") {
+    return std::unique_ptr<ClientProcess>(
+        new ClientProcess(QIP_EXE, TestFolder("qip" + account), "qip.exe",
+                          "--account " + account + " " + kUsersOptions + " " + options));
+  }
+  std::unique_ptr<ClientProcess> Rnq(const std::string& options = "") {
+    return std::unique_ptr<ClientProcess>(new ClientProcess(
+        RNQ_EXE, TestFolder("rnq"), "rnq.exe", std::string(kUsersOptions) + " " + options));
+  }
+
+  void Play() {
+    ASSERT_TRUE(session_.Start(kPlaylist));
+    session_.Send("play\n");
+  }
+  void AwaitTrack(const ClientProcess& client) {
+    ASSERT_TRUE(WaitUntil([&] { return Confirmed(client, kTrackConfirmTail); }))
+        << "the track never came";
+  }
+  // The number of cycles the player has reported so far.
+  size_t Cycles() const {
+    size_t count = 0;
+    for (const std::string& line : session_.Log()) count += StartsWith(line, "report ");
+    return count;
+  }
+  void AwaitCycles(size_t more) {
+    const size_t target = Cycles() + more;
+    ASSERT_TRUE(WaitUntil([&] { return Cycles() >= target; })) << "no cycle came";
+  }
+  void Close() {
+    session_.Send("close\n");
+    EXPECT_EQ(session_.Finish(), 0u);
+  }
+  void Stop() {
+    session_.Send("stop\n");
+    AwaitCycles(3);
+  }
+  // Opens the configuration while the player runs and presses OK.
+  void ConfigOk() {
+    session_.Send("config\n");
+    DialogView view{WaitForDialog(kDialogTitle)};
+    ASSERT_NE(view.dialog, nullptr);
+    view.Click(IDOK);
+    ASSERT_TRUE(WaitUntilGone(view.dialog));
+    // The timer is armed again by the next message the player's window gets.
+    session_.Send("command 12345\n");
+  }
+
+  void ExpectUsersQip(const ClientProcess& qip, const std::string& account) {
+    EXPECT_EQ(LastConfirm(qip), kUsersQipConfirm) << "QIP " << account << " adopted last";
+    Shown shown = FormOf(qip, "TCusForm");
+    EXPECT_EQ(shown.picture, 11) << "QIP " << account;
+    EXPECT_EQ(shown.status, "Дома") << "QIP " << account;
+    EXPECT_EQ(shown.status2, "Вернусь к вечеру") << "QIP " << account;
+    ExpectUsersQipFile(qip, account);
+  }
+  void ExpectUsersQipFile(const ClientProcess& qip, const std::string& account) {
+    EXPECT_EQ(ReadBytes(ProfileFile(qip, account)), UsersQipFile())
+        << "QIP " << account << "'s file";
+  }
+  void ExpectUsersRnq(const ClientProcess& rnq) {
+    const std::string last = LastConfirm(rnq);
+    EXPECT_TRUE(last.empty() || last == kUsersRnqConfirm) << "R&Q adopted last: " << last;
+    Shown shown = FormOf(rnq, "TxStatusForm");
+    EXPECT_EQ(shown.status, "Дома") << "R&Q";
+    EXPECT_EQ(shown.status2, "Вернусь к вечеру") << "R&Q";
+  }
+
+  StandinSession session_;
+};
+
+// Both clients answer the posting cycle's confirmation late (the time limit runs out,
+// then they carry it out) and answer normally again before the next cycle: then the player
+// closes, stops, or the dialog's OK runs quit and init.
+class LateInThePostingCycle : public FaultMatrix {
+ protected:
+  void AnswerLate(ClientProcess& qip, ClientProcess& rnq) {
+    // The second confirmation: the first is the empty status the compatible write passes.
+    ASSERT_TRUE(qip.Run("slow 1500 ok 2\n"));
+    ASSERT_TRUE(rnq.Run("slow 1500 enter 2\n"));
+    Play();
+    ASSERT_TRUE(qip.WaitForLine("slow done", kWaitMs));
+    ASSERT_TRUE(rnq.WaitForLine("slow done", kWaitMs));
+    AwaitTrack(qip);
+    AwaitTrack(rnq);
+    // The posting cycle's end; the next one comes a second later.
+    AwaitCycles(1);
+  }
+};
+
+TEST_F(LateInThePostingCycle, ThenThePlayerCloses) {
+  auto qip = Qip("101");
+  auto rnq = Rnq();
+  AnswerLate(*qip, *rnq);
+  Close();
+  ExpectUsersQip(*qip, "101");
+  ExpectUsersRnq(*rnq);
+}
+
+// What the client shows after the late confirmation is the plug-in's own write, never a
+// status the user set. The second QIP is late with the compatible write's empty status,
+// which leaves it without a picture, so that only the close writes to it again.
+TEST_F(LateInThePostingCycle, ThenThePlayerStopsAndCloses) {
+  auto qip = Qip("102");
+  auto early = Qip("112");
+  auto rnq = Rnq();
+  ASSERT_TRUE(early->Run("slow 1500 ok\n"));
+  AnswerLate(*qip, *rnq);
+  Stop();
+  ExpectUsersQip(*qip, "102");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "102");
+  ExpectUsersQip(*early, "112");
+  ExpectUsersRnq(*rnq);
+}
+
+TEST_F(LateInThePostingCycle, ThenTheDialogsOkThenStopAndClose) {
+  auto qip = Qip("103");
+  auto rnq = Rnq();
+  AnswerLate(*qip, *rnq);
+  ConfigOk();
+  AwaitCycles(2);
+  Stop();
+  Close();
+  ExpectUsersQip(*qip, "103");
+  ExpectUsersRnq(*rnq);
+}
+
+// The first reading of a client answered only in part (the picture list too late): the
+// slot is not filled with it. Without the compatible write's empty status, the client then
+// never shows anything but the user's status and the track. (Under Wine the text messages
+// are waited out, however long the client takes, so only the picture list can be late.)
+TEST_F(FaultMatrix, AStatusReadInPartIsNotTakenForTheUsers) {
+  Settings("Compatible.Value=0\r\n");
+  auto qip = Qip("105");
+  ASSERT_TRUE(qip->Run("slow 1500 read-pictures\n"));
+  Play();
+  ASSERT_TRUE(qip->WaitForLine("slow done", kWaitMs));
+  AwaitTrack(*qip);
+  Stop();
+  Close();
+  ExpectUsersQip(*qip, "105");
+  for (const std::string& line : qip->Log()) {
+    if (!StartsWith(line, "confirm ")) continue;
+    EXPECT_TRUE(line == kUsersQipConfirm || line.find(kTrackConfirmTail) != std::string::npos)
+        << line;
+  }
+}
+
+// The opening click answered late: the form the driver opened is hidden again, and the
+// client gets the track.
+TEST_F(FaultMatrix, AFormOpenedLateIsHiddenAgain) {
+  auto qip = Qip("106", "--controls-later");
+  ASSERT_TRUE(qip->Run("slow 1500 open\n"));
+  Play();
+  ASSERT_TRUE(qip->WaitForLine("slow done", kWaitMs));
+  AwaitTrack(*qip);
+  EXPECT_FALSE(IsWindowVisible(qip->Window("TCusForm")));
+  Close();
+  ExpectUsersQip(*qip, "106");
+}
+
+// Hung at the moment the player closes: one client answers again while the player shuts
+// down and gets its status back; a QIP that stays hung gets its file.
+TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
+  auto qip = Qip("107");
+  auto stuck = Qip("108");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*stuck);
+  AwaitTrack(*rnq);
+  AwaitCycles(1);
+  qip->Send(kHang);
+  rnq->Send(kHang);
+  stuck->Send("hang 6000\n");
+  ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
+  ASSERT_TRUE(stuck->WaitForLine("hang ", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+  Close();
+  ASSERT_TRUE(stuck->WaitForLine("awake", kWaitMs));
+  ExpectUsersQip(*qip, "107");
+  ExpectUsersRnq(*rnq);
+  ExpectUsersQipFile(*stuck, "108");
+}
+
+// A client killed while the music plays: QIP's file gets the user's texts back, the other
+// client its status at the close.
+TEST_F(FaultMatrix, AClientKilledWhileMusicPlays) {
+  auto qip = Qip("109");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, qip->pid());
+  ASSERT_NE(process, nullptr);
+  TerminateProcess(process, 5);
+  CloseHandle(process);
+  qip->Finish();
+  AwaitCycles(2);
+  Close();
+  ExpectUsersQipFile(*qip, "109");
+  ExpectUsersRnq(*rnq);
+}
+
+}  // namespace
