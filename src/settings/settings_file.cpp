@@ -69,7 +69,7 @@ Text FolderOf(const Text& base) {
 }
 
 // Both files' new content is written beside them first; only then does each take its
-// file's place, the script first, so that nothing is changed unless both could be written.
+// file's place, the script first. A failure before the first move changes nothing.
 bool ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath, const Text* script) {
   const Text iniTemporary = iniPath + kTemporarySuffix;
   const Text scriptTemporary = scriptPath + kTemporarySuffix;
@@ -114,6 +114,12 @@ Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key,
   // An absent key gives its default whole, however small the file and so the buffer.
   if (!ProfileHasKey(section, key, iniPath)) return fallback;
   return ProfileString(section, key, fallback, static_cast<size_t>(size), iniPath);
+}
+
+bool WriteSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& text) {
+  Text previous;
+  if (FileExists(iniPath) && !ReadSharedFile(iniPath, previous)) return false;
+  return ReplaceFileBytes(iniPath, WithProfileKeys(previous, section, {{key, text}}));
 }
 
 Text ReadLanguage(const Text& iniPath) {
@@ -189,7 +195,10 @@ bool SaveSettings() {
   if (!ReplaceBoth(base + ".ini", ini, base + ".script", keepScript ? nullptr : &script)) {
     return Fail(Notice::SaveFailed, FolderOf(base));
   }
-  if (!RemoveOlderCopy(base)) return Fail(Notice::OlderCopyKept, OtherSettingsBase(base));
+  if (!RemoveOlderCopy(base)) {
+    const Text other = OtherSettingsBase(base);
+    return Fail(Notice::OlderCopyKept, other + ".ini, " + other + ".script");
+  }
   return true;
 }
 

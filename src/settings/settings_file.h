@@ -56,6 +56,9 @@ void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language);
 Text SettingsFileText(const TPS& source, const Text& language, const Text& previous);
 Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key,
                     const Text& fallback);
+// One key set in the file, which is rebuilt and replaced whole like a save's; false when it
+// could not be read or written.
+bool WriteSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& text);
 Text ConvertTemplate(const Text& templateText);
 // The language named in the file's main section: "Default" when the key is there but empty.
 Text ReadLanguage(const Text& iniPath);

@@ -1,6 +1,7 @@
 // Where the settings and the script live: beside the module while its folder can be
-// written, else in the player's settings folder, whose copy then wins; a save that fails
-// everywhere says so; a script write that fails half-way leaves the old script whole.
+// written, else in the player's settings folder, whose copy then wins until a save beside the
+// module removes it; files beside a module that cannot be written are still read; a save
+// that fails says where; a write that fails half-way leaves the old files whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -210,6 +211,11 @@ TEST_F(SettingsPlace, TheIniIsReplacedWholeAndKeepsWhatItDoesNotOwn) {
   EXPECT_EQ(after.find("[ICQ client status]\r\nLang=Russian\r\n"), 0u) << after;
   LoadSettings();
   EXPECT_EQ(SettingText(DelayV), "30");
+
+  // A single key written later (a menu entry's, say) goes the same way.
+  ASSERT_TRUE(WriteSettingKey(ModuleBase() + ".ini", kMainSection, "PauseEntry", "0"));
+  EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"),
+            ReplaceText(after, "PauseEntry=1", "PauseEntry=0", 0));
 }
 
 #ifndef _WIN32
