@@ -107,9 +107,9 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
       InitDialogControls(dialog);
       SetFocus(GetDlgItem(dialog, Enable));
-      if (!ScriptFileNotice().empty()) PostMessageA(dialog, kShowNoticeMessage, 0, 0);
+      if (!UnreadFilesNotice().empty()) PostMessageA(dialog, kShowNoticeMessage, 0, 0);
     }
-    if (message == kShowNoticeMessage) Tell(dialog, ScriptFileNotice());
+    if (message == kShowNoticeMessage) Tell(dialog, UnreadFilesNotice());
     if (message == WM_COMMAND) {
       OnCommand(dialog, static_cast<int32_t>(LOWORD(wParam)), static_cast<int32_t>(HIWORD(wParam)));
     }

@@ -13,6 +13,9 @@ enum class Notice {
   // The save wrote its files but could not remove an older copy that a later load would
   // read instead (the copy named).
   OlderCopyKept,
+  // The settings file could not be read (the file named): the defaults are in use, and the
+  // file is not written over, so OK cannot save.
+  SettingsUnreadable,
   // The script file could not be read (the file named): the default script runs, and the
   // file is not written over.
   ScriptUnreadable,

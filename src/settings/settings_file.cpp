@@ -11,6 +11,7 @@
 
 std::unique_ptr<TMathParser> ScriptEngine;
 ScriptFileRead LastScriptRead;
+SettingsFileRead LastSettingsRead;
 Text SaveFailure;
 
 const char kMainSection[] = "ICQ client status";
@@ -93,10 +94,17 @@ bool ScriptFileKept() {
   return LastScriptRead.found && (!LastScriptRead.readable || LastScriptRead.decoded.cutAtNul);
 }
 
-Text ScriptFileNotice() {
-  if (!ScriptFileKept()) return Text();
-  return NoticeText(LastScriptRead.readable ? Notice::ScriptCutAtNul : Notice::ScriptUnreadable,
-                    LastScriptRead.path);
+Text UnreadFilesNotice() {
+  Text notice;
+  if (!LastSettingsRead.readable)
+    notice = NoticeText(Notice::SettingsUnreadable, LastSettingsRead.path);
+  if (ScriptFileKept()) {
+    if (!notice.empty()) notice += "\r\n\r\n";
+    notice +=
+        NoticeText(LastScriptRead.readable ? Notice::ScriptCutAtNul : Notice::ScriptUnreadable,
+                   LastScriptRead.path);
+  }
+  return notice;
 }
 
 Text SettingsFilePath() {
@@ -129,6 +137,11 @@ Text ReadLanguage(const Text& iniPath) {
 }
 
 void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
+  // The system's reader gives the defaults for a file it cannot open; whether it could is
+  // asked first, with the same patience as for the script.
+  Text bytes;
+  LastSettingsRead.path = iniPath;
+  LastSettingsRead.readable = !FileExists(iniPath) || ReadSharedFile(iniPath, bytes);
   const Text section = kLanguageSectionPrefix + language;
   for (int32_t id = kFirstSettingId; id <= kLastSettingId; ++id) {
     target.Captions[id] = ReadSettingKey(
@@ -177,6 +190,10 @@ bool SaveSettings() {
   SaveFailure.clear();
   // A script file that could not be read whole stays where it is, and the INI file joins it.
   const Text readBase = SettingsReadBase();
+  if (LastSettingsRead.path == readBase + ".ini" && !LastSettingsRead.readable) {
+    SaveFailure = NoticeText(Notice::SettingsUnreadable, LastSettingsRead.path);
+    return false;
+  }
   // What the last read found holds for the script file of the place read from only.
   const bool sameFile = LastScriptRead.path == readBase + ".script";
   const bool keepScript = sameFile && ScriptFileKept();

@@ -37,8 +37,15 @@ struct ScriptFileRead {
 extern ScriptFileRead LastScriptRead;
 // Whether a save must leave the script file as it is.
 bool ScriptFileKept();
-// The notice for a script file that could not be read whole; empty when it was.
-Text ScriptFileNotice();
+// What the last read of the settings file found, kept until the next read: a file that
+// existed but could not be read gave the defaults, and is not written over.
+struct SettingsFileRead {
+  Text path;
+  bool readable = true;
+};
+extern SettingsFileRead LastSettingsRead;
+// The notices for the files that could not be read whole; empty when both were.
+Text UnreadFilesNotice();
 
 // The message of the last save that failed, naming where it could not write; empty after
 // one that worked.

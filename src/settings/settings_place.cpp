@@ -79,8 +79,10 @@ Text PlayerFolderBase() {
 }
 
 Text SettingsReadBase() {
+  // The player's copy is the newer whenever it exists, also while another program holds it:
+  // passing over it for an older copy would lose it at the next save.
   const Text player = PlayerFolderBase();
-  if (HasReadableFiles(player)) return player;
+  if (HasFiles(player)) return player;
   if (HasReadableFiles(BesideModuleBase())) return BesideModuleBase();
   return SettingsWriteBase();
 }

@@ -15,9 +15,9 @@ Text BesideModuleBase();
 // Empty when the player names no settings folder.
 Text PlayerFolderBase();
 
-// Where the files are read from: the player's folder copy when there is one that can be
-// read (a save beside the module removes it, so it is always the newer); else the files
-// beside the module when they exist and can be read; else where a save would put them.
+// Where the files are read from: the player's folder copy when there is one (a save beside
+// the module removes it, so it is always the newer); else the files beside the module when
+// they exist and can be read; else where a save would put them.
 // Anything else kept beside the settings (a journal, say) belongs here too.
 Text SettingsReadBase();
 // Where a save puts both files: beside the module while its folder can be written, else the

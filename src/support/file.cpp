@@ -73,7 +73,11 @@ bool ReadSharedFile(const Text& path, Text& content) {
 }
 
 bool SharedFileReadable(const Text& path) {
-  return SysSharedFileReadable(path);
+  for (int attempt = 1; attempt <= kSharedReadAttempts; ++attempt) {
+    if (SysSharedFileReadable(path)) return true;
+    if (attempt < kSharedReadAttempts) SysSleep(kSharedReadPauseMs);
+  }
+  return false;
 }
 
 bool ReplaceFileBytes(const Text& path, const Text& bytes) {

@@ -25,7 +25,7 @@ bool ReadWholeFile(const Text& path, Text& content);
 // meanwhile; a failed open is tried again a few times over about half a second (a scanner or
 // a sync tool holds a fresh file for a moment). False when it still cannot be read.
 bool ReadSharedFile(const Text& path, Text& content);
-// Whether the file opens for reading with that sharing, at once.
+// Whether the file opens for reading with that sharing, tried again as ReadSharedFile does.
 bool SharedFileReadable(const Text& path);
 // Writes the bytes to a temporary file beside the path, then puts it in the path's place,
 // so that a failure half-way leaves either the old file or the new one whole.

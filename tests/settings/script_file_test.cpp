@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "held_file.h"
 #include "script/test_report.h"
 #include "settings/profile_text.h"
 #include "settings/script_file_format.h"
@@ -177,35 +178,17 @@ TEST_F(ScriptFile, AFileWithANulIsReadUpToItAndNotWrittenOver) {
   WriteScript(bytes);
   LoadSettings();
   EXPECT_EQ(CurrentSettings.Script, "Status=\"a\"");
-  EXPECT_NE(ScriptFileNotice().find(ModulePath + ".script"), Text::npos) << ScriptFileNotice();
+  EXPECT_NE(UnreadFilesNotice().find(ModulePath + ".script"), Text::npos) << UnreadFilesNotice();
   CurrentSettings.Script = "Status=\"b\"";
   ASSERT_TRUE(SaveSettings());
   EXPECT_EQ(ScriptBytes(), bytes);
 }
 
 #ifdef _WIN32
-// Another program (a scanner, an editor, a sync tool) holds the file open without sharing.
-class HeldOpen {
- public:
-  explicit HeldOpen(const Text& path)
-      : file_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldOpen() { Release(); }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-  bool held() const { return file_ != INVALID_HANDLE_VALUE; }
-  void Release() {
-    if (held()) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE file_;
-};
-
 TEST_F(ScriptFile, AScriptHeldOpenAtLoadIsNeitherEmptiedNorWrittenOver) {
   const Text mine = "Status=\"mine\"";
   WriteScript(mine);
-  HeldOpen scanner(ModulePath + ".script");
+  HeldFile scanner(ModulePath + ".script");
   ASSERT_TRUE(scanner.held());
   LoadSettings();
   EXPECT_EQ(CurrentSettings.Script, DefaultScript()) << "the plug-in runs with the default script";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "held_file.h"
 #include "script/test_report.h"
 #include "settings/settings_file.h"
 #include "support/file.h"
@@ -217,6 +218,44 @@ TEST_F(SettingsPlace, TheIniIsReplacedWholeAndKeepsWhatItDoesNotOwn) {
   EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"),
             ReplaceText(after, "PauseEntry=1", "PauseEntry=0", 0));
 }
+
+#ifdef _WIN32
+TEST_F(SettingsPlace, ASettingsFileHeldAtLoadIsNotWrittenOver) {
+  const Text ini =
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=15\r\n";
+  ASSERT_TRUE(
+      WriteFileBytes(ModuleBase() + ".ini", ini.data(), static_cast<uint32_t>(ini.size()), false));
+  HeldFile scanner(ModuleBase() + ".ini");
+  ASSERT_TRUE(scanner.held());
+  LoadSettings();
+  EXPECT_EQ(SettingText(DelayV), "5") << "the defaults, while the file cannot be read";
+  EXPECT_NE(UnreadFilesNotice().find(ModuleBase() + ".ini"), Text::npos) << UnreadFilesNotice();
+  scanner.Release();
+  EXPECT_FALSE(SaveSettings()) << "the defaults are not saved over the file";
+  EXPECT_NE(SaveFailure.find(ModuleBase() + ".ini"), Text::npos) << SaveFailure;
+  EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"), ini);
+}
+
+// The player's copy, the newer one, held by another program just while the plug-in starts.
+TEST_F(SettingsPlace, AHeldPlayersCopyIsNotPassedOverForAnOlderOne) {
+  CurrentSettings.Values[DelayV] = "2";
+  ASSERT_TRUE(SaveSettings());
+  ModuleInUnwritableFolder();
+  CurrentSettings.Values[DelayV] = "30";
+  CurrentSettings.Script = "Status=\"newer\"";
+  ASSERT_TRUE(SaveSettings());
+  ModulePath = ModuleBase();
+  {
+    HeldFile ini(PlayerBase() + ".ini"), script(PlayerBase() + ".script");
+    ASSERT_TRUE(ini.held() && script.held());
+    LoadSettings();
+  }
+  SaveSettings();
+  LoadSettings();
+  EXPECT_EQ(SettingText(DelayV), "30");
+  EXPECT_EQ(CurrentSettings.Script, "Status=\"newer\"");
+}
+#endif
 
 #ifndef _WIN32
 // The module's folder holds the user's files but cannot be written (Program Files for a user
