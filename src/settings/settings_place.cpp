@@ -58,13 +58,14 @@ bool HasReadableFiles(const Text& base) {
   return false;
 }
 
+// The script first, and the settings file only once it is gone: a copy that cannot be
+// removed whole stays whole.
 bool RemoveFiles(const Text& base) {
-  bool removed = true;
-  for (const char* extension : {".ini", ".script"}) {
+  for (const char* extension : {".script", ".ini"}) {
     const Text path = base + extension;
-    if (FileExists(path) && !RemoveFile(path)) removed = false;
+    if (FileExists(path) && !RemoveFile(path)) return false;
   }
-  return removed;
+  return true;
 }
 
 }  // namespace

@@ -236,6 +236,18 @@ TEST_F(SettingsPlace, ASettingsFileHeldAtLoadIsNotWrittenOver) {
   EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"), ini);
 }
 
+TEST_F(SettingsPlace, AnOlderCopyThatCannotBeRemovedIsToldAndStaysWhole) {
+  ModuleInUnwritableFolder();
+  ASSERT_TRUE(SaveSettings());
+  ModulePath = ModuleBase();
+  LoadSettings();
+  HeldFile script(PlayerBase() + ".script");
+  ASSERT_TRUE(script.held());
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_NE(SaveFailure.find(PlayerBase() + ".script"), Text::npos) << SaveFailure;
+  EXPECT_TRUE(FileExists(PlayerBase() + ".ini")) << "the copy stays whole";
+}
+
 // The player's copy, the newer one, held by another program just while the plug-in starts.
 TEST_F(SettingsPlace, AHeldPlayersCopyIsNotPassedOverForAnOlderOne) {
   CurrentSettings.Values[DelayV] = "2";
