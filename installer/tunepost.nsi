@@ -7,7 +7,9 @@
 ;
 ; Command line of the installer:   /S silent; /D=FOLDER the player's folder (last, no quotes).
 ; Command line of the uninstaller: /S silent; /REMOVESETTINGS also removes the settings and
-;   the script without asking (a silent uninstall keeps them otherwise).
+;   the script without asking (a silent uninstall keeps them otherwise), from both places the
+;   plug-in keeps them: beside the module, and the Plugins subfolder of the player's settings
+;   folder (paths.ini's inidir in the player's folder, else %APPDATA%\Winamp).
 ; Exit codes: 0 done, 1 cancelled by the user, 2 failed (no player in the folder, the player
 ;   would not close, a file could not be written or removed).
 
@@ -38,6 +40,7 @@ RequestExecutionLevel admin
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+!include "WordFunc.nsh"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -225,6 +228,32 @@ Section "Tunepost Open"
   WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; The user's files of one folder: the settings, the script, and a save's temporary copies.
+!macro RemoveSettingsIn folder
+  Delete "${folder}\gen_tunepost.dll.ini"
+  Delete "${folder}\gen_tunepost.dll.script"
+  Delete "${folder}\gen_tunepost.dll.ini.new"
+  Delete "${folder}\gen_tunepost.dll.script.new"
+!macroend
+
+; The player's settings folder as the player finds it: the inidir of paths.ini in its folder,
+; where {26} stands for the user's application data folder; else the application data
+; folder's Winamp. Answered on the stack.
+Function un.PlayerSettingsFolder
+  Push $0
+  Push $1
+  ${GetParent} "$INSTDIR" $1
+  ReadINIStr $0 "$1\paths.ini" "Winamp" "inidir"
+  ${If} $0 == ""
+    StrCpy $0 "$APPDATA\Winamp"
+  ${Else}
+    ${WordReplace} $0 "{26}" "$APPDATA" "+" $0
+    ExpandEnvStrings $0 $0
+  ${EndIf}
+  Pop $1
+  Exch $0
+FunctionEnd
+
 ; ---- uninstaller: $INSTDIR is the Plugins folder that holds it; its language, like the
 ; installer's, is the user's own when it is Russian or English ----
 
@@ -252,8 +281,10 @@ Section "Uninstall"
   ${If} ${Errors}
     MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "$(RemoveSettings)" /SD IDNO IDNO keep
   ${EndIf}
-  Delete "$INSTDIR\gen_tunepost.dll.ini"
-  Delete "$INSTDIR\gen_tunepost.dll.script"
+  !insertmacro RemoveSettingsIn "$INSTDIR"
+  Call un.PlayerSettingsFolder
+  Pop $2
+  !insertmacro RemoveSettingsIn "$2\Plugins"
 keep:
 
   DeleteRegKey HKLM "${UNINST_KEY}"

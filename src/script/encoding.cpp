@@ -38,11 +38,8 @@ void AppendUtf8(Text& out, uint32_t code) {
 }
 
 char ToCp1251(uint32_t code) {
-  if (code < 0x80) return static_cast<char>(code);
-  for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == code) return static_cast<char>(0x80 + i);
-  }
-  return '?';
+  char byte = '?';
+  return Cp1251FromCodePoint(code, byte) ? byte : '?';
 }
 
 // Length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead one.
@@ -55,6 +52,24 @@ size_t SequenceLength(unsigned char lead) {
 }
 
 }  // namespace
+
+uint32_t Cp1251CodePoint(unsigned char byte) {
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
+bool Cp1251FromCodePoint(uint32_t code, char& byte) {
+  if (code < 0x80) {
+    byte = static_cast<char>(code);
+    return true;
+  }
+  for (int i = 0; i < 128; ++i) {
+    if (code != 0 && kUpperHalf[i] == code) {
+      byte = static_cast<char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
 
 Text Cp1251ToUtf8(const Text& text) {
   Text out;

@@ -2,7 +2,14 @@
 // --utf8 mode and for test files kept in UTF-8.
 #pragma once
 
+#include <cstdint>
+
 #include "support/text.h"
+
+// The Unicode code point of a code page 1251 byte; 0 for the one byte (0x98) that has none.
+uint32_t Cp1251CodePoint(unsigned char byte);
+// The code page 1251 byte of a code point; false when the code page has no such character.
+bool Cp1251FromCodePoint(uint32_t code, char& byte);
 
 Text Cp1251ToUtf8(const Text& text);
 // Characters that code page 1251 lacks become "?".

@@ -5,6 +5,8 @@
 #include "plugin/track_info_win.h"
 #include "script/test_report.h"
 #include "settings/config_dialog_win.h"
+#include "settings/notices.h"
+#include "settings/settings_file.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
 
@@ -19,5 +21,9 @@ void RunScriptTest(HWND dialog) {
   // The report's engine is its own and is gone when the report is made, whatever the
   // script did.
   TestLog = BuildTestReport(tagValues, DialogSettings.Script).Message;
+  // Characters of the script file that code page 1251 lacks were read as "?".
+  const int32_t unmapped = LastScriptRead.decoded.unmapped;
+  if (unmapped > 0)
+    TestLog += "\r\n\r\n" + NoticeText(Notice::ScriptUnmapped, std::to_string(unmapped));
   MessageBoxA(dialog, TestLog.c_str(), "ICQ client status", MB_OK);
 }

@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include "settings/notices.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"
 #include "support/file.h"
@@ -15,10 +16,22 @@ const char kGuideEnglish[] = "gen_tunepost-guide-en.txt";
 
 namespace {
 
+// Posted when the dialog opens, so that a notice shows over the dialog, not before it.
+constexpr UINT kShowNoticeMessage = WM_APP + 1;
+
+void Tell(HWND dialog, const Text& message) {
+  MessageBoxA(dialog, message.c_str(), kNoticeTitle, MB_OK | MB_ICONWARNING);
+}
+
+// A save that fails leaves the dialog open with everything typed, so that nothing is lost
+// while the user sees to the cause.
 void AcceptDialog(HWND dialog) {
   ReadDialogControls(dialog);
   CopySettings(DialogSettings, CurrentSettings);
-  SaveSettings();
+  if (!SaveSettings()) {
+    Tell(dialog, SaveFailure);
+    return;
+  }
   LoadSettings();
   EndDialog(dialog, IDOK);
 }
@@ -94,7 +107,9 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
       InitDialogControls(dialog);
       SetFocus(GetDlgItem(dialog, Enable));
+      if (!UnreadFilesNotice().empty()) PostMessageA(dialog, kShowNoticeMessage, 0, 0);
     }
+    if (message == kShowNoticeMessage) Tell(dialog, UnreadFilesNotice());
     if (message == WM_COMMAND) {
       OnCommand(dialog, static_cast<int32_t>(LOWORD(wParam)), static_cast<int32_t>(HIWORD(wParam)));
     }

@@ -4,13 +4,15 @@
 #include "plugin/script_cycle.h"
 #include "plugin/track_info.h"
 #include "script/math_parser.h"
+#include "settings/notices.h"
 #include "settings/profile.h"
+#include "settings/profile_text.h"
 #include "support/file.h"
 
-Text ModulePath;
-Text PlayerSettingsFolder;
-void (*SettingsSaveFailed)(const Text& message) = nullptr;
 std::unique_ptr<TMathParser> ScriptEngine;
+ScriptFileRead LastScriptRead;
+SettingsFileRead LastSettingsRead;
+Text SaveFailure;
 
 const char kMainSection[] = "ICQ client status";
 const char kLanguageSectionPrefix[] = "ICQ client status_";
@@ -19,6 +21,8 @@ namespace {
 
 const char kValueSuffix[] = ".Value";
 const char kCaptionSuffix[] = ".Caption";
+// Beside each file while a save writes it, until it takes the file's place.
+const char kTemporarySuffix[] = ".new";
 
 std::vector<Text> PlayStateLabels(const Text& caption) {
   std::vector<Text> labels = ReadItemList(caption);
@@ -41,66 +45,78 @@ Text ConvertOldTemplates(TPS& target) {
   return conversion;
 }
 
-
-// The two places the files may live, each as the path the extensions are added to.
-Text ModuleSeparator() {
-  return ModulePath.find('\\') == Text::npos && ModulePath.find('/') != Text::npos ? "/" : "\\";
+// The script file into the target; a file that cannot be read leaves the target's script
+// as it was (the default script after a load).
+void ReadScriptFile(TPS& target, const Text& path) {
+  LastScriptRead = ScriptFileRead();
+  LastScriptRead.path = path;
+  LastScriptRead.found = FileExists(path);
+  if (!LastScriptRead.found) return;
+  Text bytes;
+  LastScriptRead.readable = ReadSharedFile(path, bytes);
+  if (!LastScriptRead.readable) return;
+  LastScriptRead.decoded = DecodeScriptFile(bytes);
+  target.Script = LastScriptRead.decoded.text;
 }
 
-size_t NameStart(const Text& path) {
-  size_t separator = path.find_last_of("\\/");
-  return separator == Text::npos ? 0 : separator + 1;
+bool Fail(Notice notice, const Text& where) {
+  SaveFailure = NoticeText(notice, where);
+  return false;
 }
 
-Text BesideModule() {
-  return ModulePath;
+Text FolderOf(const Text& base) {
+  size_t separator = base.find_last_of("\\/");
+  return separator == Text::npos ? base : base.substr(0, separator);
 }
 
-Text PlayerPluginsFolder() {
-  if (PlayerSettingsFolder.empty()) return Text();
-  Text folder = PlayerSettingsFolder;
-  if (folder.back() != '\\' && folder.back() != '/') folder += ModuleSeparator();
-  return folder + "Plugins" + ModuleSeparator();
+// Both files' new content is written beside them first; only then does each take its
+// file's place, the script first. A failure before the first move changes nothing.
+bool ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath, const Text* script) {
+  const Text iniTemporary = iniPath + kTemporarySuffix;
+  const Text scriptTemporary = scriptPath + kTemporarySuffix;
+  bool written = WriteFileBytes(iniTemporary, ini.data(), static_cast<uint32_t>(ini.size()), false);
+  if (written && script) {
+    written = WriteFileBytes(scriptTemporary, script->data(), static_cast<uint32_t>(script->size()),
+                             false);
+  }
+  bool replaced = written && (!script || MoveFileReplacing(scriptTemporary, scriptPath));
+  replaced = replaced && MoveFileReplacing(iniTemporary, iniPath);
+  if (!replaced) {
+    RemoveFile(iniTemporary);
+    if (script) RemoveFile(scriptTemporary);
+  }
+  return replaced;
 }
-
-Text InPlayerFolder() {
-  Text folder = PlayerPluginsFolder();
-  return folder.empty() ? Text() : folder + ModulePath.substr(NameStart(ModulePath));
-}
-
-bool HasFiles(const Text& base) {
-  return !base.empty() && (FileExists(base + ".ini") || FileExists(base + ".script"));
-}
-
-// The files stay beside the module wherever its folder can be written; a copy in the
-// player's settings folder, once made, is the one in use.
-Text SettingsBase() {
-  Text player = InPlayerFolder();
-  if (HasFiles(player)) return player;
-  if (player.empty() || FolderWritable(ModulePath.substr(0, NameStart(ModulePath)))) return BesideModule();
-  return player;
-}
-
-bool SaveTo(const Text& base) {
-  if (base == InPlayerFolder()) MakeFolder(PlayerPluginsFolder().substr(0, PlayerPluginsFolder().size() - 1));
-  return WriteSettingsFile(CurrentSettings, base + ".ini", SettingText(Lang));
-}
-
-const char kSaveFailed[] =
-    "Настройки Tunepost Open не сохранены: запись не удалась ни рядом с модулем, ни в папке "
-    "настроек плеера.\r\n";
 
 }  // namespace
 
+bool ScriptFileKept() {
+  return LastScriptRead.found && (!LastScriptRead.readable || LastScriptRead.decoded.cutAtNul);
+}
+
+Text UnreadFilesNotice() {
+  Text notice;
+  if (!LastSettingsRead.readable)
+    notice = NoticeText(Notice::SettingsUnreadable, LastSettingsRead.path);
+  if (ScriptFileKept()) {
+    if (!notice.empty()) notice += "\r\n\r\n";
+    notice +=
+        NoticeText(LastScriptRead.readable ? Notice::ScriptCutAtNul : Notice::ScriptUnreadable,
+                   LastScriptRead.path);
+  }
+  return notice;
+}
+
 Text SettingsFilePath() {
-  return SettingsBase() + ".ini";
+  return SettingsReadBase() + ".ini";
 }
 
 Text ScriptFilePath() {
-  return SettingsBase() + ".script";
+  return SettingsReadBase() + ".script";
 }
 
-Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& fallback) {
+Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key,
+                    const Text& fallback) {
   int32_t size = MinInt(FileSize(iniPath), kSettingKeyLimit);
   if (size < 1) return fallback;
   // An absent key gives its default whole, however small the file and so the buffer.
@@ -109,7 +125,9 @@ Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key, c
 }
 
 bool WriteSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& text) {
-  return WriteProfileText(section, key, text, iniPath);
+  Text previous;
+  if (FileExists(iniPath) && !ReadSharedFile(iniPath, previous)) return false;
+  return ReplaceFileBytes(iniPath, WithProfileKeys(previous, section, {{key, text}}));
 }
 
 Text ReadLanguage(const Text& iniPath) {
@@ -119,10 +137,15 @@ Text ReadLanguage(const Text& iniPath) {
 }
 
 void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
+  // The system's reader gives the defaults for a file it cannot open; whether it could is
+  // asked first, with the same patience as for the script.
+  Text bytes;
+  LastSettingsRead.path = iniPath;
+  LastSettingsRead.readable = !FileExists(iniPath) || ReadSharedFile(iniPath, bytes);
   const Text section = kLanguageSectionPrefix + language;
   for (int32_t id = kFirstSettingId; id <= kLastSettingId; ++id) {
-    target.Captions[id] = ReadSettingKey(iniPath, section, ControlKeyNames(id) + Text(kCaptionSuffix),
-                                         DefaultSettings.Captions[id]);
+    target.Captions[id] = ReadSettingKey(
+        iniPath, section, ControlKeyNames(id) + Text(kCaptionSuffix), DefaultSettings.Captions[id]);
   }
   for (int32_t id = kFirstSettingId; id <= kLastSettingId; ++id) {
     target.Values[id] = ReadSettingKey(iniPath, section, ControlKeyNames(id) + Text(kValueSuffix),
@@ -132,7 +155,8 @@ void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
   std::vector<Text> labels = PlayStateLabels(target.Captions[VirtPlayState]);
   for (int i = 0; i < 3; ++i) target.PlayStateTexts[i] = labels[static_cast<size_t>(i)];
   target.Captions[About] = kVersionLabel;
-  if (FileExists(ScriptFilePath())) target.Script = ReadFileText(ScriptFilePath());
+  // The script file lies beside the INI file it goes with.
+  ReadScriptFile(target, iniPath.substr(0, iniPath.size() - 4) + ".script");
   Text conversion = ConvertOldTemplates(target);
   if (!conversion.empty()) target.Script = conversion;
   // The engine exists between init and quit only; the dialog reads files without one.
@@ -142,6 +166,7 @@ void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
 void LoadSettings() {
   // Loading never fails: what was read up to an error is kept.
   try {
+    ForgetSettingsPlace();
     CopySettings(DefaultSettings, CurrentSettings);
     const Text iniPath = SettingsFilePath();
     ReadSettingsFile(CurrentSettings, iniPath, ReadLanguage(iniPath));
@@ -149,27 +174,49 @@ void LoadSettings() {
   }
 }
 
-bool WriteSettingsFile(const TPS& source, const Text& iniPath, const Text& language) {
-  bool written = WriteSettingKey(iniPath, kMainSection, ControlKeyNames(Lang), language);
-  const Text section = kLanguageSectionPrefix + language;
-  for (int32_t id = kFirstSettingId; id <= kLastSettingId && written; ++id) {
-    written = WriteSettingKey(iniPath, section, ControlKeyNames(id) + Text(kValueSuffix), source.Values[id]);
+Text SettingsFileText(const TPS& source, const Text& language, const Text& previous) {
+  ProfileKeys keys;
+  for (int32_t id = kFirstSettingId; id <= kLastSettingId; ++id) {
+    keys.emplace_back(ControlKeyNames(id) + Text(kValueSuffix), source.Values[id]);
   }
-  for (int32_t id = kFirstSettingId; id <= kLastSettingId && written; ++id) {
-    written = WriteSettingKey(iniPath, section, ControlKeyNames(id) + Text(kCaptionSuffix), source.Captions[id]);
+  for (int32_t id = kFirstSettingId; id <= kLastSettingId; ++id) {
+    keys.emplace_back(ControlKeyNames(id) + Text(kCaptionSuffix), source.Captions[id]);
   }
-  // The script is the one thing the user wrote by hand: it is replaced whole or not at all.
-  const Text scriptPath = iniPath.substr(0, iniPath.size() - 4) + ".script";
-  return written && ReplaceFileBytes(scriptPath, TextBeforeNul(source.Script));
+  Text text = WithProfileKeys(previous, kMainSection, {{ControlKeyNames(Lang), language}});
+  return WithProfileKeys(text, kLanguageSectionPrefix + language, keys);
 }
 
 bool SaveSettings() {
-  const Text first = SettingsBase();
-  if (SaveTo(first)) return true;
-  const Text other = first == BesideModule() ? InPlayerFolder() : BesideModule();
-  if (!other.empty() && SaveTo(other)) return true;
-  if (SettingsSaveFailed) SettingsSaveFailed(kSaveFailed);
-  return false;
+  SaveFailure.clear();
+  // A script file that could not be read whole stays where it is, and the INI file joins it.
+  const Text readBase = SettingsReadBase();
+  if (LastSettingsRead.path == readBase + ".ini" && !LastSettingsRead.readable) {
+    SaveFailure = NoticeText(Notice::SettingsUnreadable, LastSettingsRead.path);
+    return false;
+  }
+  // What the last read found holds for the script file of the place read from only.
+  const bool sameFile = LastScriptRead.path == readBase + ".script";
+  const bool keepScript = sameFile && ScriptFileKept();
+  const Text base = keepScript ? readBase : SettingsWriteBase();
+  // The file read is the one rebuilt, so what it holds besides this save's keys (other
+  // languages, keys of newer versions) goes along, wherever the save puts it.
+  Text previous;
+  if (FileExists(readBase + ".ini") && !ReadSharedFile(readBase + ".ini", previous)) {
+    return Fail(Notice::SaveFailed, readBase + ".ini");
+  }
+  if (!MakeSettingsFolder(base)) return Fail(Notice::SaveFailed, FolderOf(base));
+  const Text ini = SettingsFileText(CurrentSettings, SettingText(Lang), previous);
+  const ScriptEncoding encoding =
+      sameFile && LastScriptRead.found ? LastScriptRead.decoded.encoding : ScriptEncoding::Cp1251;
+  const Text script = EncodeScriptFile(TextBeforeNul(CurrentSettings.Script), encoding);
+  if (!ReplaceBoth(base + ".ini", ini, base + ".script", keepScript ? nullptr : &script)) {
+    return Fail(Notice::SaveFailed, FolderOf(base));
+  }
+  if (!RemoveOlderCopy(base)) {
+    const Text other = OtherSettingsBase(base);
+    return Fail(Notice::OlderCopyKept, other + ".ini, " + other + ".script");
+  }
+  return true;
 }
 
 Text ConvertTemplate(const Text& templateText) {
@@ -177,7 +224,8 @@ Text ConvertTemplate(const Text& templateText) {
   // In table order, so "%Status2" is replaced before "%Status".
   for (int32_t row = 0; row < kTagCount; ++row) {
     const Text name = TrackTable[row].Name;
-    result = ReplaceText(result, "%" + name, "\"+TAG" + name + "+\"", kReplaceAll | kReplaceIgnoreCase);
+    result =
+        ReplaceText(result, "%" + name, "\"+TAG" + name + "+\"", kReplaceAll | kReplaceIgnoreCase);
   }
   return result;
 }

@@ -1,27 +1,23 @@
-// The settings file (an INI file beside the module, one section per language) and the
-// script file beside it: loading them into the live record and the script engine, saving
-// the live record, and turning old-format status templates into script lines.
+// The settings file (an INI file, one section per language) and the script file beside it:
+// loading them into the live record and the script engine, saving the live record, and
+// turning old-format status templates into script lines. Where the two files live is
+// settings_place.h's to say.
 #pragma once
 
 #include <memory>
 
+#include "settings/script_file_format.h"
 #include "settings/settings_model.h"
+#include "settings/settings_place.h"
 #include "support/text.h"
 
 class TMathParser;
 
-// The full path of the module file; both files are named after it.
-extern Text ModulePath;
-// The player's own settings folder, as the player tells it; empty when it does not. Where
-// the module's folder cannot be written (Program Files), the two files live in its Plugins
-// subfolder instead.
-extern Text PlayerSettingsFolder;
-// Told when a save has failed in both places, so the user learns the changes are not kept.
-extern void (*SettingsSaveFailed)(const Text& message);
 // The plug-in's script engine, between init and quit; none otherwise.
 extern std::unique_ptr<TMathParser> ScriptEngine;
 
-// The main section holds only the language; each language has a section of its own.
+// The main section holds the language (and whatever else the file keeps there); each
+// language has a section of its own.
 extern const char kMainSection[];
 extern const char kLanguageSectionPrefix[];
 // A key of a language section is read through a buffer at most this large, so a value
@@ -29,16 +25,46 @@ extern const char kLanguageSectionPrefix[];
 constexpr int32_t kSettingKeyLimit = 10240;
 constexpr size_t kLanguageBuffer = 1024;
 
+// What the last read of the script file found, kept until the next read: the save writes
+// the script back in the encoding it came in, and never over a file it could not read
+// whole; the dialog tells the user about such a file, the Test report about "?" put in.
+struct ScriptFileRead {
+  Text path;
+  bool found = false;     // the file existed
+  bool readable = true;   // it could be opened and read
+  DecodedScript decoded;  // what its bytes gave
+};
+extern ScriptFileRead LastScriptRead;
+// Whether a save must leave the script file as it is.
+bool ScriptFileKept();
+// What the last read of the settings file found, kept until the next read: a file that
+// existed but could not be read gave the defaults, and is not written over.
+struct SettingsFileRead {
+  Text path;
+  bool readable = true;
+};
+extern SettingsFileRead LastSettingsRead;
+// The notices for the files that could not be read whole; empty when both were.
+Text UnreadFilesNotice();
+
+// The message of the last save that failed, naming where it could not write; empty after
+// one that worked.
+extern Text SaveFailure;
+
 Text SettingsFilePath();
 Text ScriptFilePath();
 
 void LoadSettings();
-// False (and the user told) when neither place could take the files.
+// False when the files could not be written in one place; SaveFailure says why.
 bool SaveSettings();
 void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language);
-// False when a key or the script could not be written.
-bool WriteSettingsFile(const TPS& source, const Text& iniPath, const Text& language);
-Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& fallback);
+// The INI text with the main section's language and the language section's keys set from
+// the source; every other line of the previous text stays as it was.
+Text SettingsFileText(const TPS& source, const Text& language, const Text& previous);
+Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key,
+                    const Text& fallback);
+// One key set in the file, which is rebuilt and replaced whole like a save's; false when it
+// could not be read or written.
 bool WriteSettingKey(const Text& iniPath, const Text& section, const Text& key, const Text& text);
 Text ConvertTemplate(const Text& templateText);
 // The language named in the file's main section: "Default" when the key is there but empty.

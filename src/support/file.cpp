@@ -52,6 +52,34 @@ bool ReadWholeFile(const Text& path, Text& content) {
   return true;
 }
 
+namespace {
+
+// A failed open is tried this many times in all, with the pause between: about half a
+// second, longer than a scanner holds a file it has just seen change.
+constexpr int kSharedReadAttempts = 6;
+constexpr uint32_t kSharedReadPauseMs = 100;
+
+}  // namespace
+
+bool ReadSharedFile(const Text& path, Text& content) {
+  content.clear();
+  if (!FileExists(path)) return false;
+  for (int attempt = 1; attempt <= kSharedReadAttempts; ++attempt) {
+    if (SysReadSharedFile(path, content)) return true;
+    if (attempt < kSharedReadAttempts) SysSleep(kSharedReadPauseMs);
+  }
+  content.clear();
+  return false;
+}
+
+bool SharedFileReadable(const Text& path) {
+  for (int attempt = 1; attempt <= kSharedReadAttempts; ++attempt) {
+    if (SysSharedFileReadable(path)) return true;
+    if (attempt < kSharedReadAttempts) SysSleep(kSharedReadPauseMs);
+  }
+  return false;
+}
+
 bool ReplaceFileBytes(const Text& path, const Text& bytes) {
   const Text temporary = path + ".new";
   if (!SysWriteFile(temporary, bytes.data(), bytes.size(), false)) {
@@ -74,8 +102,11 @@ bool MoveFileReplacing(const Text& from, const Text& to) {
 bool FolderWritable(const Text& folder) {
   // Asking for permissions misses what the system enforces otherwise (a read-only medium,
   // virtualised folders): making a file is the answer that holds.
-  const Text probe = folder + "tunepost-write-test.tmp";
-  if (!SysWriteFile(probe, "", 0, false)) return false;
+  // The system names the probe, so it can never be a file of the user's.
+  Text probe;
+  Text bare = folder;
+  if (!bare.empty() && (bare.back() == '\\' || bare.back() == '/')) bare.pop_back();
+  if (!SysMakeUniqueFile(bare, probe)) return false;
   SysDeleteFile(probe);
   return true;
 }

@@ -55,6 +55,16 @@ bool SysReplaceFile(const std::string& from, const std::string& to);
 // The size of an open-able file, or false when it cannot be opened for reading.
 bool SysFileReadable(const std::string& path);
 
+// The whole file, opened so that other programs may go on reading, writing and deleting it
+// (a scanner, an editor, a sync tool); false when it cannot be opened or read.
+bool SysReadSharedFile(const std::string& path, std::string& content);
+// Whether the file opens for reading with that sharing.
+bool SysSharedFileReadable(const std::string& path);
+// Makes a new empty file of a name no other file in the folder has (the folder path without
+// its last separator); its path comes back in made.
+bool SysMakeUniqueFile(const std::string& folder, std::string& made);
+void SysSleep(uint32_t milliseconds);
+
 bool SysDeleteFile(const std::string& path);
 // Makes the folder; true also when it is there already.
 bool SysMakeFolder(const std::string& path);

@@ -1,6 +1,7 @@
 // The system seam of the native build: code page 1251 as Windows treats it (case mapping,
 // letter classes, a case-insensitive comparison), a settable locale, and POSIX files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,36 @@ bool SysReplaceFile(const std::string& from, const std::string& to) {
 bool SysFileReadable(const std::string& path) {
   FileHolder file(std::fopen(path.c_str(), "rb"));
   return file != nullptr;
+}
+
+bool SysReadSharedFile(const std::string& path, std::string& content) {
+  content.clear();
+  FileHolder file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  char buffer[4096];
+  size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    content.append(buffer, count);
+  return std::ferror(file.get()) == 0;
+}
+
+bool SysSharedFileReadable(const std::string& path) {
+  return SysFileReadable(path);
+}
+
+bool SysMakeUniqueFile(const std::string& folder, std::string& made) {
+  std::string pattern = folder + "/.tunepost-probe-XXXXXX";
+  int descriptor = mkstemp(&pattern[0]);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  made = pattern;
+  return true;
+}
+
+void SysSleep(uint32_t milliseconds) {
+  timespec pause{static_cast<time_t>(milliseconds / 1000),
+                 static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
 }
 
 bool SysDeleteFile(const std::string& path) {

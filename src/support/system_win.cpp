@@ -90,6 +90,44 @@ bool SysFileReadable(const std::string& path) {
   return file.valid();
 }
 
+namespace {
+
+// Other programs may go on reading, writing, renaming and deleting the file meanwhile.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+bool SysReadSharedFile(const std::string& path, std::string& content) {
+  content.clear();
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  char buffer[4096];
+  DWORD count = 0;
+  while (true) {
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr)) return false;
+    if (count == 0) return true;
+    content.append(buffer, count);
+  }
+}
+
+bool SysSharedFileReadable(const std::string& path) {
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid();
+}
+
+bool SysMakeUniqueFile(const std::string& folder, std::string& made) {
+  char path[MAX_PATH + 1] = {0};
+  if (GetTempFileNameA(folder.c_str(), "tpo", 0, path) == 0) return false;
+  made = path;
+  return true;
+}
+
+void SysSleep(uint32_t milliseconds) {
+  Sleep(milliseconds);
+}
+
 bool SysDeleteFile(const std::string& path) {
   return DeleteFileA(path.c_str()) != FALSE;
 }

@@ -182,6 +182,19 @@ class Installer : public ::testing::Test {
     WriteBytes(player_ + "\\Plugins\\gen_tunepost.dll.ini", kUserIni);
     WriteBytes(player_ + "\\Plugins\\gen_tunepost.dll.script", kUserScript);
   }
+  // The copy the plug-in keeps in the player's settings folder when the module's folder
+  // cannot be written: by default the user's application data folder's Winamp.
+  static std::string PlayersSettingsFolder() {
+    char appData[MAX_PATH] = {};
+    EXPECT_GT(ExpandEnvironmentStringsA("%APPDATA%", appData, sizeof appData), 0u);
+    return std::string(appData) + "\\Winamp";
+  }
+  static void PutPlayersCopy(const std::string& settingsFolder) {
+    CreateDirectoryA(settingsFolder.c_str(), nullptr);
+    CreateDirectoryA((settingsFolder + "\\Plugins").c_str(), nullptr);
+    WriteBytes(settingsFolder + "\\Plugins\\gen_tunepost.dll.ini", kUserIni);
+    WriteBytes(settingsFolder + "\\Plugins\\gen_tunepost.dll.script", kUserScript);
+  }
   void ExpectUserFilesKept() {
     EXPECT_EQ(ReadBytes(player_ + "\\Plugins\\gen_tunepost.dll.ini"), kUserIni);
     EXPECT_EQ(ReadBytes(player_ + "\\Plugins\\gen_tunepost.dll.script"), kUserScript);
@@ -267,6 +280,7 @@ TEST_F(Installer, ClosesTheRunningPlayerFirst) {
 
 TEST_F(Installer, SilentUninstallRemovesWhatItInstalledAndKeepsTheSettings) {
   PutUserFiles();
+  PutPlayersCopy(PlayersSettingsFolder());
   WriteBytes(player_ + "\\Plugins\\gen_other.dll", "another plug-in");
   ASSERT_EQ(Install(" /D=" + player_), 0u);
   Uninstall("");
@@ -276,16 +290,43 @@ TEST_F(Installer, SilentUninstallRemovesWhatItInstalledAndKeepsTheSettings) {
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"), "(no key)");
   ExpectUserFilesKept();
   EXPECT_EQ(ReadBytes(player_ + "\\Plugins\\gen_other.dll"), "another plug-in");
+  EXPECT_EQ(ReadBytes(PlayersSettingsFolder() + "\\Plugins\\gen_tunepost.dll.script"), kUserScript)
+      << "the copy in the player's settings folder is kept too";
+  RemoveTree(PlayersSettingsFolder());
   EXPECT_TRUE(Exists(player_ + "\\winamp.exe"));
 }
 
 TEST_F(Installer, SilentUninstallRemovesTheSettingsWhenTold) {
-  PutUserFiles();
-  ASSERT_EQ(Install(" /D=" + player_), 0u);
-  Uninstall(" /REMOVESETTINGS");
-  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
-  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll.ini"));
-  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll.script"));
+  // The player's settings folder: the default one, then one that paths.ini in the player's
+  // folder names (through the application data folder's stand-in, {26}).
+  const struct {
+    std::string pathsIni;
+    std::string settingsFolder;
+  } players[] = {
+      {"", PlayersSettingsFolder()},
+      {"[Winamp]\r\ninidir={26}\\Tunepost Test Player\r\n",
+       PlayersSettingsFolder().substr(0, PlayersSettingsFolder().size() - 7) +
+           "\\Tunepost Test Player"},
+  };
+  for (const auto& player : players) {
+    DeleteFileA((player_ + "\\paths.ini").c_str());
+    if (!player.pathsIni.empty()) WriteBytes(player_ + "\\paths.ini", player.pathsIni);
+    PutUserFiles();
+    PutPlayersCopy(player.settingsFolder);
+    WriteBytes(player.settingsFolder + "\\Plugins\\gen_other.dll.ini", "another plug-in's");
+    ASSERT_EQ(Install(" /D=" + player_), 0u);
+    Uninstall(" /REMOVESETTINGS");
+    EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
+    EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll.ini"));
+    EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll.script"));
+    EXPECT_FALSE(Exists(player.settingsFolder + "\\Plugins\\gen_tunepost.dll.ini"))
+        << player.settingsFolder;
+    EXPECT_FALSE(Exists(player.settingsFolder + "\\Plugins\\gen_tunepost.dll.script"))
+        << player.settingsFolder;
+    EXPECT_EQ(ReadBytes(player.settingsFolder + "\\Plugins\\gen_other.dll.ini"),
+              "another plug-in's");
+    RemoveTree(player.settingsFolder);
+  }
 }
 
 }  // namespace

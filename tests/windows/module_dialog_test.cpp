@@ -259,6 +259,107 @@ TEST_F(ModuleDialog, TestShowsTheDiagnosticsOrTheNoErrorLineAndTheThreeResults) 
   EXPECT_EQ(ReadBytes(script_), "") << "Test saves nothing";
 }
 
+// Another program (a scanner, an indexer, an editor) holding a file open without sharing.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~HeldOpen() {
+    if (held()) CloseHandle(file_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return file_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE file_;
+};
+
+TEST_F(ModuleDialog, AScriptHeldOpenAtStartIsShownAsUnreadableAndNotWrittenOver) {
+  const std::string mine = "Status2=\"mine\"";
+  WriteBytes(ini_, kQuickSettings);
+  WriteBytes(script_, mine);
+  {
+    HeldOpen scanner(script_);
+    ASSERT_TRUE(scanner.held());
+    Configure([&](DialogView& view) {
+      HWND box = WaitForDialog(kMessageBoxTitle, 10000);
+      ASSERT_NE(box, nullptr) << "the dialog says that the script could not be read";
+      EXPECT_EQ(GetWindow(box, GW_OWNER), view.dialog);
+      EXPECT_NE(MessageBoxText(box).find(script_), std::string::npos) << MessageBoxText(box);
+      CloseMessageBox(box);
+      ASSERT_TRUE(WaitUntilGone(box));
+      EXPECT_EQ(view.Text(kScript), DefaultScript()) << "the plug-in runs with the default script";
+      view.Click(1011);
+      view.Click(IDOK);
+    });
+  }
+  EXPECT_EQ(ReadBytes(script_), mine) << "the file that could not be read is left as it is";
+  EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos)
+      << "OK saved the settings";
+}
+
+TEST_F(ModuleDialog, AFailedSaveKeepsTheDialogOpenWithEverythingTyped) {
+  WriteBytes(ini_, kQuickSettings);
+  WriteBytes(script_, "Status2=\"old\"");
+  // Nor can the player's settings folder take a copy: a file stands where its Plugins
+  // folder would be made.
+  WriteBytes(session_.settings() + "\\Plugins", "not a folder");
+  const std::string typed = "Status2=\"typed\"";
+  Configure([&](DialogView& view) {
+    view.Type(kScript, typed);
+    view.Click(1011);
+    {
+      // Held at OK: the script cannot be replaced.
+      HeldOpen scanner(script_);
+      ASSERT_TRUE(scanner.held());
+      view.ClickLater(IDOK);
+      HWND box = WaitForDialog(kMessageBoxTitle, 20000);
+      ASSERT_NE(box, nullptr) << "the failed save is told";
+      EXPECT_NE(MessageBoxText(box).find(session_.plugins()), std::string::npos)
+          << MessageBoxText(box);
+      CloseMessageBox(box);
+      ASSERT_TRUE(WaitUntilGone(box));
+    }
+    Sleep(300);
+    ASSERT_TRUE(IsWindow(view.dialog)) << "the dialog stays open";
+    EXPECT_EQ(view.Text(kScript), typed);
+    EXPECT_FALSE(view.Checked(1011));
+    view.Click(IDOK);
+    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "released, the file takes the save";
+  });
+  EXPECT_EQ(ReadBytes(script_), typed);
+  EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
+}
+
+std::string Utf16File(const std::wstring& text) {
+  return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+TEST_F(ModuleDialog, AScriptSavedByNotepadAsUtf16IsShownAndWrittenBackAsUtf16) {
+  // A note sign, which code page 1251 lacks, and Cyrillic, which it has.
+  WriteBytes(ini_, kQuickSettings);
+  WriteBytes(script_, Utf16File(L"Status2=\"\u266B \u0422\u0435\u0441\u0442 \"+TAGArtist\r\n"));
+  const std::string shown = "Status2=\"? Тест \"+TAGArtist\r\n";
+  Lines log = Configure([&](DialogView& view) {
+    EXPECT_EQ(view.Text(kScript), shown);
+    view.ClickLater(kTest);
+    HWND box = WaitForDialog(kMessageBoxTitle, 20000, view.dialog);
+    ASSERT_NE(box, nullptr);
+    const std::string message = MessageBoxText(box);
+    EXPECT_NE(message.find("=== Status2 ===\r\n? Тест Кино\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"?\": 1."), std::string::npos) << "the report counts the characters put as \"?\"";
+    CloseMessageBox(box);
+    ASSERT_TRUE(WaitUntilGone(box));
+    view.Click(IDOK);
+  });
+  EXPECT_EQ(ReadBytes(script_), Utf16File(L"Status2=\"? \u0422\u0435\u0441\u0442 \"+TAGArtist\r\n"))
+      << "written back in its own encoding, with its mark";
+  Lines reports = ReportsAfterConfig(log);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.back().find("\"? Тест Кино\""), std::string::npos) << reports.back();
+}
+
 // Every setting's key name, in id order from 1000.
 const char* const kKeys[] = {"Enable", "IfStatus", "IfPicture", "IfAny", "SetPicture", "SetStatus",
                              "SetLongStatus", "LongStatus", "SaveRestore", "Picture", "Status",

@@ -1,0 +1,33 @@
+// The plug-in's own messages to the user, apart from the script engine's diagnostics and
+// the captions the settings carry: one table of texts in code page 1251, so that a
+// translation touches this one place.
+#pragma once
+
+#include <cstdint>
+
+#include "support/text.h"
+
+enum class Notice {
+  // The save could not write where it meant to (the place named).
+  SaveFailed,
+  // The save wrote its files but could not remove an older copy that a later load would
+  // read instead (the copy named).
+  OlderCopyKept,
+  // The settings file could not be read (the file named): the defaults are in use, and the
+  // file is not written over, so OK cannot save.
+  SettingsUnreadable,
+  // The script file could not be read (the file named): the default script runs, and the
+  // file is not written over.
+  ScriptUnreadable,
+  // The script file holds a NUL character (the file named): only the text before it is read,
+  // and the file is not written over.
+  ScriptCutAtNul,
+  // The script file held characters that code page 1251 lacks (how many): each became "?".
+  ScriptUnmapped,
+};
+
+// The title of the plug-in's message boxes.
+extern const char kNoticeTitle[];
+
+// The notice's text with "%1" replaced by the detail (a path or a number).
+Text NoticeText(Notice notice, const Text& detail);

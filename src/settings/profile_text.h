@@ -1,0 +1,16 @@
+// An INI file's text edited as the system's private-profile writer edits the file: keys of
+// one section set to new values, the section made at the end when it is missing. Every line
+// the edit does not touch keeps its bytes, its line end included, so a whole file can be
+// rebuilt in memory and replaced in one step.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "support/text.h"
+
+using ProfileKeys = std::vector<std::pair<Text, Text>>;
+
+// Section and key names match ignoring case and surrounding blanks; a key present keeps the
+// spelling it has, a key missing is added after the section's last line that is not blank.
+Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys& keys);

@@ -1,0 +1,113 @@
+// The choice between the two places the settings may live in, and the write probe of the
+// module's folder behind it.
+#include "settings/settings_place.h"
+
+#include "support/file.h"
+
+Text ModulePath;
+Text PlayerSettingsFolder;
+
+namespace {
+
+// The module folder's write probe: its answer and the folder it was made for, from the
+// first question after a load to the next load.
+struct WriteProbe {
+  Text folder;
+  bool made = false;
+  bool writable = false;
+};
+WriteProbe gProbe;
+
+Text Separator() {
+  return ModulePath.find('\\') == Text::npos && ModulePath.find('/') != Text::npos ? "/" : "\\";
+}
+
+size_t NameStart(const Text& path) {
+  size_t separator = path.find_last_of("\\/");
+  return separator == Text::npos ? 0 : separator + 1;
+}
+
+Text PlayerPluginsFolder() {
+  if (PlayerSettingsFolder.empty()) return Text();
+  Text folder = PlayerSettingsFolder;
+  if (folder.back() != '\\' && folder.back() != '/') folder += Separator();
+  return folder + "Plugins";
+}
+
+bool ModuleFolderWritable() {
+  const Text folder = ModulePath.substr(0, NameStart(ModulePath));
+  if (!gProbe.made || gProbe.folder != folder) {
+    gProbe.folder = folder;
+    gProbe.writable = FolderWritable(folder);
+    gProbe.made = true;
+  }
+  return gProbe.writable;
+}
+
+bool HasFiles(const Text& base) {
+  return !base.empty() && (FileExists(base + ".ini") || FileExists(base + ".script"));
+}
+
+// Some file of the place exists and opens: files that other programs hold open only for a
+// moment count, and what cannot be read at all (no rights) does not.
+bool HasReadableFiles(const Text& base) {
+  if (base.empty()) return false;
+  for (const char* extension : {".ini", ".script"}) {
+    if (FileExists(base + extension) && SharedFileReadable(base + extension)) return true;
+  }
+  return false;
+}
+
+// The script first, and the settings file only once it is gone: a copy that cannot be
+// removed whole stays whole.
+bool RemoveFiles(const Text& base) {
+  for (const char* extension : {".script", ".ini"}) {
+    const Text path = base + extension;
+    if (FileExists(path) && !RemoveFile(path)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Text BesideModuleBase() {
+  return ModulePath;
+}
+
+Text PlayerFolderBase() {
+  Text folder = PlayerPluginsFolder();
+  return folder.empty() ? Text() : folder + Separator() + ModulePath.substr(NameStart(ModulePath));
+}
+
+Text SettingsReadBase() {
+  // The player's copy is the newer whenever it exists, also while another program holds it:
+  // passing over it for an older copy would lose it at the next save.
+  const Text player = PlayerFolderBase();
+  if (HasFiles(player)) return player;
+  if (HasReadableFiles(BesideModuleBase())) return BesideModuleBase();
+  return SettingsWriteBase();
+}
+
+Text SettingsWriteBase() {
+  const Text player = PlayerFolderBase();
+  return player.empty() || ModuleFolderWritable() ? BesideModuleBase() : player;
+}
+
+Text OtherSettingsBase(const Text& base) {
+  return base == BesideModuleBase() ? PlayerFolderBase() : BesideModuleBase();
+}
+
+bool MakeSettingsFolder(const Text& base) {
+  return base != PlayerFolderBase() || MakeFolder(PlayerPluginsFolder());
+}
+
+bool RemoveOlderCopy(const Text& base) {
+  // Only the player's copy is ever read before the files beside the module.
+  const Text player = PlayerFolderBase();
+  if (base == player || !HasFiles(player)) return true;
+  return RemoveFiles(player);
+}
+
+void ForgetSettingsPlace() {
+  gProbe = WriteProbe();
+}

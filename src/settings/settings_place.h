@@ -1,0 +1,36 @@
+// Where the settings file and the script file live. Each place is named by its base path, to
+// which ".ini" and ".script" are added: beside the module (the module's own path), or, for a
+// module whose folder cannot be written (Program Files), the same name in the Plugins
+// subfolder of the player's settings folder. A save puts both files in one place.
+#pragma once
+
+#include "support/text.h"
+
+// The full path of the module file; both files are named after it.
+extern Text ModulePath;
+// The player's own settings folder, as the player tells it; empty when it does not.
+extern Text PlayerSettingsFolder;
+
+Text BesideModuleBase();
+// Empty when the player names no settings folder.
+Text PlayerFolderBase();
+
+// Where the files are read from: the player's folder copy when there is one (a save beside
+// the module removes it, so it is always the newer); else the files beside the module when
+// they exist and can be read; else where a save would put them.
+// Anything else kept beside the settings (a journal, say) belongs here too.
+Text SettingsReadBase();
+// Where a save puts both files: beside the module while its folder can be written, else the
+// player's folder.
+Text SettingsWriteBase();
+// The other place than base; empty when there is none.
+Text OtherSettingsBase(const Text& base);
+
+// Makes the folder of the place when it is the player's (its Plugins subfolder may be new).
+bool MakeSettingsFolder(const Text& base);
+// After a save into base: the copy in the other place that a later load would prefer is
+// removed. False when such a copy stays.
+bool RemoveOlderCopy(const Text& base);
+// A new load asks the module's folder again whether it can be written; until then the
+// answer is kept (one write probe per load, however often a place is asked for).
+void ForgetSettingsPlace();
