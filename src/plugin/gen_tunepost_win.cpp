@@ -1,9 +1,9 @@
 // The module's entry: the exported record, module load and unload, init, config and quit.
-#include "plugin/gen_tunepost.h"
-
 #include "messenger/client.h"
 #include "messenger/qip_driver_win.h"
 #include "messenger/rnq_driver_win.h"
+#include "plugin/gen_tunepost.h"
+#include "plugin/posting_pause_win.h"
 #include "plugin/update_cycle_win.h"
 #include "script/math_parser.h"
 #include "settings/config_dialog_win.h"
@@ -25,9 +25,11 @@ void Guarded(F&& action) {
 int32_t Init() {
   Guarded([] {
     // Where the module's folder cannot be written, the settings live in the player's own.
-    PlayerSettingsFolder = TextFromBuffer(reinterpret_cast<const char*>(HostQuery(IPC_GETINIDIRECTORY, 0)));
+    PlayerSettingsFolder =
+        TextFromBuffer(reinterpret_cast<const char*>(HostQuery(IPC_GETINIDIRECTORY, 0)));
     ScriptEngine.reset(new TMathParser);
     LoadSettings();
+    PostingPaused = ReadPostingPaused();
     SyncHostHooks();
   });
   return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "plugin/gen_tunepost.h"
+#include "plugin/posting_pause_win.h"
 #include "plugin/update_cycle_win.h"
 #include "settings/settings_model.h"
 #include "support/handles_win.h"
@@ -35,7 +36,8 @@ constexpr int32_t kDefaultDelaySeconds = 5;
 // The host's tray pictures, indexed by its "sticon" setting.
 const char* const kHostIconNames[] = {"#102", "#131", "#162", "#163", "#164", "#167", "#169",
                                       "#178", "#179", "#180", "#181", "#182", "#262"};
-constexpr int32_t kHostIconCount = static_cast<int32_t>(sizeof kHostIconNames / sizeof *kHostIconNames);
+constexpr int32_t kHostIconCount =
+    static_cast<int32_t>(sizeof kHostIconNames / sizeof *kHostIconNames);
 
 // The kept bytes as the shell's record type, whose declared form may be longer than the
 // bytes the settings keep.
@@ -71,11 +73,18 @@ Text HostIniPath() {
 HICON HostIcon() {
   Text iniPath = HostIniPath();
   if (iniPath.empty()) return nullptr;
-  int32_t index = static_cast<int32_t>(GetPrivateProfileIntA("Winamp", "sticon", 0, iniPath.c_str()));
+  int32_t index =
+      static_cast<int32_t>(GetPrivateProfileIntA("Winamp", "sticon", 0, iniPath.c_str()));
   if (index < 0 || index >= kHostIconCount) return nullptr;
-  HINSTANCE hostModule = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(HostWindow(), GWLP_HINSTANCE));
+  HINSTANCE hostModule =
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(HostWindow(), GWLP_HINSTANCE));
   if (!hostModule) return nullptr;
   return LoadIconA(hostModule, kHostIconNames[index]);
+}
+
+// The shell's first record version holds a tip of 64 characters, the later ones of 128.
+size_t TipCapacity(uint32_t recordSize) {
+  return recordSize == kFirstRecordSize ? 64 : sizeof(NOTIFYICONDATAA::szTip);
 }
 
 uint32_t BalloonTimeout() {
@@ -125,7 +134,7 @@ void SetUpTrayIcon() {
   record.uFlags = kIconFlags;
   record.uCallbackMessage = kTrayCallbackMessage;
   record.hIcon = LoadTrayIcon();
-  std::memset(record.szTip, 0, sizeof record.szTip);
+  CopyBounded(record.szTip, TipCapacity(record.cbSize), PauseTipText());
   NotifyShell(NIM_ADD, record);
 }
 
@@ -145,5 +154,13 @@ void ShowTrayText(const Text& text) {
   record.uFlags = NIF_INFO;
   record.uTimeout = BalloonTimeout();
   record.dwInfoFlags = kBalloonFlags;
+  NotifyShell(NIM_MODIFY, record);
+}
+
+void ShowTrayTip(const Text& text) {
+  if (!SettingChecked(Enable) || !SettingChecked(SetTray)) return;
+  NOTIFYICONDATAA record = ReadRecord();
+  CopyBounded(record.szTip, TipCapacity(record.cbSize), text);
+  record.uFlags = NIF_TIP;
   NotifyShell(NIM_MODIFY, record);
 }

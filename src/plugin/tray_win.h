@@ -25,3 +25,5 @@ void RemoveTrayIcon();
 // Shows the text in the icon's balloon: its first line as the title, the rest as the
 // body. A text without a second line takes any balloon down and opens none.
 void ShowTrayText(const Text& text);
+// Shows the text as the icon's tip (empty: no tip), while the icon is there.
+void ShowTrayTip(const Text& text);

@@ -7,6 +7,7 @@
 #include "messenger/status_control.h"
 #include "plugin/ApolloCommands.h"
 #include "plugin/gen_tunepost.h"
+#include "plugin/posting_pause_win.h"
 #include "plugin/script_cycle.h"
 #include "plugin/track_info_win.h"
 #include "plugin/tray_win.h"
@@ -32,10 +33,18 @@ void RunCycle() {
   ScriptEngine->Run();
   Text oldTray = CurrentSettings.CurrentTexts.Tray;
   CurrentSettings.CurrentTexts = ReadScriptResults(*ScriptEngine);
-  DiscoverClients();
-  if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {
-    for (TClient& slot : CurrentSettings.ClientSlots)
-      ApplyStatus(slot, CurrentSettings.CurrentTexts);
+  // While the user has paused posting, the clients keep their own status: no slot is taken
+  // or written, only a client that missed the pause's restore is asked again (and a pause
+  // picked while a client is waited on stops the slots after it).
+  if (PostingPaused) {
+    RestoreHeldSlots();
+  } else {
+    DiscoverClients();
+    if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {
+      for (TClient& slot : CurrentSettings.ClientSlots) {
+        if (!PostingPaused) ApplyStatus(slot, CurrentSettings.CurrentTexts);
+      }
+    }
   }
   // An unchanged tray text takes down a balloon that may still be showing.
   if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray))
@@ -106,6 +115,9 @@ void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kMenuCommandId) {
     HostRecord.config();
   }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kPauseCommandId) {
+    TogglePostingPause();
+  }
   if (SettingChecked(SetTray) && message == kTrayCallbackMessage) OnTrayCallback(window, lParam);
   if (IsIgnoredQuery(message, lParam)) return;
   if (IsRestartCommand(message, wParam, lParam)) StopUpdateTimer(window);
@@ -171,13 +183,18 @@ void SyncHostHooks() {
       PreviousWindowProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostWindowProc)));
     }
-    if (menu && SettingChecked(AddInMenu))
+    if (menu && SettingChecked(AddInMenu)) {
       AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
+      AddPauseEntry(menu);
+    }
     return;
   }
   StopUpdateTimer(host);
   if (PreviousWindowProc == nullptr) return;
-  if (menu && SettingChecked(AddInMenu)) DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
+  if (menu && SettingChecked(AddInMenu)) {
+    DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
+    RemovePauseEntry(menu);
+  }
   SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousWindowProc));
   PreviousWindowProc = nullptr;
   // No cycle follows to try again: every slot is let go of now.

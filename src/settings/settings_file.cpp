@@ -16,8 +16,12 @@ Text SaveFailure;
 
 const char kMainSection[] = "ICQ client status";
 const char kLanguageSectionPrefix[] = "ICQ client status_";
+const char kPausedKey[] = "Paused";
 
 namespace {
+
+// Enough for a flag.
+constexpr size_t kPausedBuffer = 16;
 
 const char kValueSuffix[] = ".Value";
 const char kCaptionSuffix[] = ".Caption";
@@ -134,6 +138,20 @@ Text ReadLanguage(const Text& iniPath) {
   Text language = ProfileString(kMainSection, ControlKeyNames(Lang), DefaultSettings.Values[Lang],
                                 kLanguageBuffer, iniPath);
   return language.empty() ? "Default" : language;
+}
+
+bool ReadPostingPaused() {
+  return TextToIntDef(
+             ProfileString(kMainSection, kPausedKey, "0", kPausedBuffer, SettingsFilePath()), 0) !=
+         0;
+}
+
+bool WritePostingPaused(bool paused) {
+  // Into the file the settings are read from, so the key stays with them: a file of its own
+  // elsewhere would be preferred at the next load and hide them.
+  const Text base = SettingsReadBase();
+  MakeSettingsFolder(base);
+  return WriteSettingKey(base + ".ini", kMainSection, kPausedKey, FlagText(paused));
 }
 
 void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {

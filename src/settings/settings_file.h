@@ -16,10 +16,11 @@ class TMathParser;
 // The plug-in's script engine, between init and quit; none otherwise.
 extern std::unique_ptr<TMathParser> ScriptEngine;
 
-// The main section holds the language (and whatever else the file keeps there); each
-// language has a section of its own.
+// The main section holds the language, the pause once the user has paused posting, and
+// whatever else the file keeps there; each language has a section of its own.
 extern const char kMainSection[];
 extern const char kLanguageSectionPrefix[];
+extern const char kPausedKey[];
 // A key of a language section is read through a buffer at most this large, so a value
 // yields at most one character less.
 constexpr int32_t kSettingKeyLimit = 10240;
@@ -69,3 +70,8 @@ bool WriteSettingKey(const Text& iniPath, const Text& section, const Text& key, 
 Text ConvertTemplate(const Text& templateText);
 // The language named in the file's main section: "Default" when the key is there but empty.
 Text ReadLanguage(const Text& iniPath);
+// Whether the user paused posting from the player's menu; files that never were paused have
+// no such key and read as not paused.
+bool ReadPostingPaused();
+// Written at once, where the settings are saved, so the pause outlives the player.
+bool WritePostingPaused(bool paused);

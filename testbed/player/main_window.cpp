@@ -179,10 +179,14 @@ void LogMainMenu(PlayerContext& player) {
   for (int i = 0; i < count; ++i) {
     char text[256] = {};
     GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-    player.log.Write(LogLine("menu")
-                         .Number("index", i)
-                         .Number("id", static_cast<int>(GetMenuItemID(menu, i)))
-                         .Text("text", text));
+    player.log.Write(
+        LogLine("menu")
+            .Number("index", i)
+            .Number("id", static_cast<int>(GetMenuItemID(menu, i)))
+            .Text("text", text)
+            .Number(
+                "checked",
+                (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) ? 1 : 0));
   }
 }
 

@@ -44,21 +44,27 @@ class ModuleWithClients : public ::testing::Test {
 };
 
 TEST_F(ModuleWithClients, TheTrackReachesBothClientsAndTheUsersStatusComesBack) {
-  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe", std::string("--account 111 ") + kUsersStatus);
-  ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe", "--status Дома --status2 \"Вернусь к вечеру\"");
-  ASSERT_EQ(session_.Run(kPlaylist, "play\nwait 1600\nnext\nwait 1600\nstop\nwait 1600\nclose\n"), 0u);
-  ExpectInOrder(Confirms(qip), {"confirm picture=11 status=\"Кино\" status2=\"Кино - Группа крови\"",
-                                "confirm picture=11 status=\"Аквариум\" status2=\"Аквариум - Город\"",
-                                "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\""});
-  ExpectInOrder(Confirms(rnq), {"confirm picture=0 status=\"Кино\" status2=\"Кино - Группа крови\"",
-                                "confirm picture=0 status=\"Аквариум\" status2=\"Аквариум - Город\"",
-                                "confirm picture=0 status=\"Дома\" status2=\"Вернусь к вечеру\""});
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 111 ") + kUsersStatus);
+  ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
+                    "--status Дома --status2 \"Вернусь к вечеру\"");
+  ASSERT_EQ(session_.Run(kPlaylist, "play\nwait 1600\nnext\nwait 1600\nstop\nwait 1600\nclose\n"),
+            0u);
+  ExpectInOrder(Confirms(qip),
+                {"confirm picture=11 status=\"Кино\" status2=\"Кино - Группа крови\"",
+                 "confirm picture=11 status=\"Аквариум\" status2=\"Аквариум - Город\"",
+                 "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\""});
+  ExpectInOrder(Confirms(rnq),
+                {"confirm picture=0 status=\"Кино\" status2=\"Кино - Группа крови\"",
+                 "confirm picture=0 status=\"Аквариум\" status2=\"Аквариум - Город\"",
+                 "confirm picture=0 status=\"Дома\" status2=\"Вернусь к вечеру\""});
   ExpectInOrder(session_.Log(), {"report status=\"Кино\"", "report status=\"Аквариум\"",
                                  "command id=40047", "plugin quit", "window procedure=own"});
 }
 
 TEST_F(ModuleWithClients, QipQuittingDuringTheMusicGetsItsFileBack) {
-  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe", std::string("--account 222 ") + kUsersStatus);
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 222 ") + kUsersStatus);
   std::thread quitter([&qip] {
     Sleep(2500);
     qip.Send("quit\n");
@@ -81,10 +87,12 @@ namespace {
 constexpr WPARAM kProbeCommand = 12345;
 
 TEST_F(ModuleWithClients, AHungClientDoesNotFreezeThePlayer) {
-  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe", std::string("--account 333 ") + kUsersStatus);
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 333 ") + kUsersStatus);
   DWORD answerMs = 0;
   std::thread probe([this, &qip, &answerMs] {
-    for (int i = 0; i < 400 && FindFrom(session_.Log(), 0, "command id=40045") == session_.Log().size(); ++i) {
+    for (int i = 0;
+         i < 400 && FindFrom(session_.Log(), 0, "command id=40045") == session_.Log().size(); ++i) {
       Sleep(25);
     }
     qip.Send("hang 5000\n");
@@ -95,7 +103,8 @@ TEST_F(ModuleWithClients, AHungClientDoesNotFreezeThePlayer) {
     HWND player = FindWindowA("Winamp v1.x", nullptr);
     DWORD start = GetTickCount();
     PostMessageA(player, WM_COMMAND, kProbeCommand, 0);
-    while (FindFrom(session_.Log(), 0, "command id=" + std::to_string(kProbeCommand)) == session_.Log().size() &&
+    while (FindFrom(session_.Log(), 0, "command id=" + std::to_string(kProbeCommand)) ==
+               session_.Log().size() &&
            GetTickCount() - start < 10000) {
       Sleep(20);
     }
@@ -105,6 +114,81 @@ TEST_F(ModuleWithClients, AHungClientDoesNotFreezeThePlayer) {
   probe.join();
   ASSERT_EQ(code, 0u);
   EXPECT_LT(answerMs, 1500u) << "the player took a command only after " << answerMs << " ms";
+}
+
+}  // namespace
+
+namespace {
+
+Lines Containing(const Lines& lines, const std::string& part) {
+  Lines found;
+  for (const std::string& line : lines) {
+    if (line.find(part) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+std::string PausedKey(const std::string& ini) {
+  char value[16] = {};
+  GetPrivateProfileStringA("ICQ client status", "Paused", "(none)", value, sizeof value,
+                           ini.c_str());
+  return value;
+}
+
+// The pause entry of the player's menu: the clients get the user's own status back at once,
+// the cycles that follow run the script but write to no client, the pause outlives a restart
+// of the player, and picking the entry again lets the track through.
+TEST_F(ModuleWithClients, PausingGivesTheClientsTheirOwnStatusUntilResumed) {
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 444 ") + kUsersStatus);
+  ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
+                    "--status Дома --status2 \"Вернусь к вечеру\"");
+  const std::string ini = session_.plugins() + "\\gen_tunepost.dll.ini";
+  EXPECT_EQ(PausedKey(ini), "(none)");
+
+  ASSERT_EQ(session_.Run(kPlaylist,
+                         "play\nwait 1600\nmenu\ncommand 2006\nmenu\nnext\nwait 2600\nclose\n"),
+            0u);
+  Lines log = session_.Log();
+  ExpectInOrder(
+      log, {"menu index=7 id=2005 text=\"ICQ client status (Tunepost Open)\" checked=0",
+            "menu index=8 id=2006 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
+            "command id=2006",
+            "menu index=8 id=2006 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
+            "command id=40048", "report status=\"Аквариум\"", "plugin quit"});
+  EXPECT_EQ(PausedKey(ini), "1");
+  for (ClientProcess* client : {&qip, &rnq}) {
+    const std::string picture = client == &qip ? "11" : "0";
+    Lines confirms = Confirms(*client);
+    ExpectInOrder(confirms,
+                  {"confirm picture=" + picture + " status=\"Кино\"",
+                   "confirm picture=" + picture + " status=\"Дома\" status2=\"Вернусь к вечеру\""});
+    EXPECT_TRUE(Containing(confirms, "Аквариум").empty())
+        << "a cycle wrote while posting was paused";
+  }
+  const size_t before[] = {Confirms(qip).size(), Confirms(rnq).size()};
+
+  // Started again, the player finds the pause in the settings: the first track's cycles write
+  // nothing; after the entry is picked again the second track reaches both clients.
+  ASSERT_EQ(session_.Run(kPlaylist,
+                         "menu\nplay\nwait 1600\nnext\ncommand 2006\nmenu\nwait 1600\nclose\n"),
+            0u);
+  log = session_.Log();
+  ExpectInOrder(
+      log, {"menu index=8 id=2006 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
+            "report status=\"Кино\"", "command id=2006",
+            "menu index=8 id=2006 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
+            "report status=\"Аквариум\""});
+  EXPECT_EQ(PausedKey(ini), "0");
+  for (ClientProcess* client : {&qip, &rnq}) {
+    const std::string picture = client == &qip ? "11" : "0";
+    Lines later = Confirms(*client);
+    later.erase(later.begin(), later.begin() + static_cast<long>(before[client == &qip ? 0 : 1]));
+    EXPECT_TRUE(Containing(later, "Кино").empty()) << "a cycle wrote while posting was paused";
+    ExpectInOrder(
+        later, {"confirm picture=" + picture + " status=\"Аквариум\" status2=\"Аквариум - Город\"",
+                "confirm picture=" + picture + " status=\"Дома\" status2=\"Вернусь к вечеру\""});
+  }
 }
 
 }  // namespace

@@ -39,13 +39,15 @@ class ModuleCycle : public ::testing::Test {
     session_.AddPlugin(MODULE_DLL, "gen_tunepost.dll");
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
                "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\n" + languageKeys);
+               "DelayV.Value=1\r\n" +
+                   languageKeys);
   }
   // Commands that open the configuration get an answer: Cancel.
   Lines RunPlayer(const std::string& commands) {
     size_t dialogs = 0;
     for (size_t at = 0; (at = commands.find("config\n", at)) != std::string::npos; ++at) ++dialogs;
-    for (size_t at = 0; (at = commands.find("command 2005\n", at)) != std::string::npos; ++at) ++dialogs;
+    for (size_t at = 0; (at = commands.find("command 2005\n", at)) != std::string::npos; ++at)
+      ++dialogs;
     DialogWorker user([dialogs] {
       for (size_t i = 0; i < dialogs; ++i) AnswerDialog(IDCANCEL);
     });
@@ -60,24 +62,28 @@ TEST_F(ModuleCycle, OneCycleAsksTheFifteenQueriesInOrder) {
   Lines log = RunPlayer("play\nwait 1600\nmenu\nclose\nwait 300\n");
   size_t play = FindFrom(log, 0, "command id=40045");
   ASSERT_LT(play, log.size());
-  ExpectInOrder(Lines(log.begin() + static_cast<long>(play), log.end()),
-                {"query code=125", "query code=211", "query code=291",
-                 "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"ARTIST\"",
-                 "query code=290", "query code=290", "query code=290", "query code=290",
-                 "query code=290", "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"COMMENT\"",
-                 "query code=212", "query code=104", "query code=126 wparam=1",
-                 "query code=126 wparam=0", "query code=126 wparam=2"});
+  ExpectInOrder(
+      Lines(log.begin() + static_cast<long>(play), log.end()),
+      {"query code=125", "query code=211", "query code=291",
+       "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"ARTIST\"",
+       "query code=290", "query code=290", "query code=290", "query code=290", "query code=290",
+       "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"COMMENT\"",
+       "query code=212", "query code=104", "query code=126 wparam=1", "query code=126 wparam=0",
+       "query code=126 wparam=2"});
   EXPECT_EQ(CountFrom(log, play, "query code=125"), 1u);
   EXPECT_EQ(CountFrom(log, play, "query code=290"), 7u);
   EXPECT_EQ(CountContaining(log, kMenuEntry), 1u);
   EXPECT_EQ(CountFrom(log, FindFrom(log, 0, "message name=WM_CLOSE"), "query code=125"), 0u);
-  ExpectInOrder(log, {"plugin quit", "window procedure=own", "plugin unload", "player exit code=0"});
+  ExpectInOrder(log,
+                {"plugin quit", "window procedure=own", "plugin unload", "player exit code=0"});
 }
 
 TEST_F(ModuleCycle, EveryPlayCommandRestartsTheCountdown) {
   Install("");
   Lines log = RunPlayer("play\nwait 500\nnext\nwait 500\nprev\nwait 500\nnext\nwait 1500\nstop\n");
-  size_t lastNext = FindFrom(log, FindFrom(log, FindFrom(log, 0, "command id=40048") + 1, "command id=40048"), "command id=40048");
+  size_t lastNext =
+      FindFrom(log, FindFrom(log, FindFrom(log, 0, "command id=40048") + 1, "command id=40048"),
+               "command id=40048");
   ASSERT_LT(lastNext, log.size());
   EXPECT_EQ(CountFrom(log, 0, "query code=125"), 1u) << "one cycle, a delay after the last command";
   EXPECT_EQ(CountFrom(log, lastNext, "query code=125"), 1u);
@@ -105,6 +111,7 @@ TEST_F(ModuleCycle, NoMenuEntryWhenAskedNotTo) {
   Install("AddInMenu.Value=0\r\n");
   Lines log = RunPlayer("play\nwait 1600\nmenu\nstop\n");
   EXPECT_EQ(CountContaining(log, kMenuEntry), 0u);
+  EXPECT_EQ(CountContaining(log, "id=2006"), 0u) << "nor the pause entry";
   EXPECT_EQ(CountFrom(log, 0, "query code=125"), 1u);
 }
 
@@ -114,16 +121,20 @@ TEST_F(ModuleCycle, TheMenuEntryOpensTheConfigurationAndThePluginRunsOn) {
   // quit took the entry away and init put it back: it is there once, before and after.
   size_t command = FindFrom(log, 0, "command id=2005");
   ASSERT_LT(command, log.size());
-  EXPECT_EQ(CountContaining(Lines(log.begin(), log.begin() + static_cast<long>(command)), kMenuEntry), 1u);
-  EXPECT_EQ(CountContaining(Lines(log.begin() + static_cast<long>(command), log.end()), kMenuEntry), 1u);
+  EXPECT_EQ(
+      CountContaining(Lines(log.begin(), log.begin() + static_cast<long>(command)), kMenuEntry),
+      1u);
+  EXPECT_EQ(CountContaining(Lines(log.begin() + static_cast<long>(command), log.end()), kMenuEntry),
+            1u);
   EXPECT_EQ(CountFrom(log, command, "query code=125"), 1u);
   ExpectInOrder(log, {"plugin quit", "window procedure=own"});
 }
 
 TEST_F(ModuleCycle, EmptyDelayMeansFiveSeconds) {
   session_.AddPlugin(MODULE_DLL, "gen_tunepost.dll");
-  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-             "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=abc\r\n");
+  WriteBytes(
+      session_.plugins() + "\\gen_tunepost.dll.ini",
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=abc\r\n");
   Lines log = RunPlayer("play\nwait 3000\nstop\n");
   EXPECT_EQ(CountFrom(log, 0, "query code=125"), 0u) << "no cycle before five seconds";
 }

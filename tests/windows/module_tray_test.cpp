@@ -4,7 +4,7 @@
 // choosing. The host window is the test's own, with two of the host's icons.
 #include <gtest/gtest.h>
 #include <windows.h>
-
+// After windows.h, which they need.
 #include <shellapi.h>
 #include <shlwapi.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "import_redirect.h"
 #include "plugin/wa_ipc.h"
 #include "standin_session.h"
 #include "test_paths.h"
@@ -44,7 +45,8 @@ decltype(&GetProcAddress) gRealGetProcAddress = nullptr;
 BOOL WINAPI RecordingNotify(DWORD action, PNOTIFYICONDATAA data) {
   ShellCall call{action, {}, FALSE};
   std::memset(&call.record, 0, sizeof call.record);
-  std::memcpy(&call.record, data, data->cbSize < sizeof call.record ? data->cbSize : sizeof call.record);
+  std::memcpy(&call.record, data,
+              data->cbSize < sizeof call.record ? data->cbSize : sizeof call.record);
   call.answer = gRealNotify(action, data);
   gCalls.push_back(call);
   return call.answer;
@@ -69,42 +71,9 @@ FARPROC WINAPI ChoosingGetProcAddress(HMODULE module, LPCSTR name) {
   return gRealGetProcAddress(module, name);
 }
 
-// The module's import slot of a function, found through its import table.
-void** ImportSlot(HMODULE module, const char* dll, const char* function) {
-  auto* base = reinterpret_cast<unsigned char*>(module);
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-       import->Name != 0; ++import) {
-    if (lstrcmpiA(reinterpret_cast<char*>(base + import->Name), dll) != 0) continue;
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (std::string(reinterpret_cast<char*>(byName->Name)) == function) {
-        return reinterpret_cast<void**>(&slots->u1.Function);
-      }
-    }
-  }
-  return nullptr;
-}
-
-template <typename F>
-bool Redirect(HMODULE module, const char* dll, const char* function, F replacement, F& original) {
-  void** slot = ImportSlot(module, dll, function);
-  if (!slot) return false;
-  DWORD protection = 0;
-  VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
-  std::memcpy(&original, slot, sizeof original);
-  std::memcpy(slot, &replacement, sizeof replacement);
-  VirtualProtect(slot, sizeof *slot, protection, &protection);
-  return true;
-}
-
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_WA_IPC && lParam == IPC_GETINIFILE) return reinterpret_cast<LRESULT>(gHostIni.c_str());
+  if (message == WM_WA_IPC && lParam == IPC_GETINIFILE)
+    return reinterpret_cast<LRESULT>(gHostIni.c_str());
   if (message == WM_WA_IPC && lParam == IPC_ISPLAYING) return 1;
   if (message == WM_WA_IPC && lParam == IPC_GET_EXTENDED_FILE_INFO) {
     auto* info = reinterpret_cast<extendedFileInfoStruct*>(wParam);
@@ -144,19 +113,24 @@ class ModuleTray : public ::testing::Test {
     WriteBytes(gHostIni, "[Winamp]\r\nsticon=" + sticon + "\r\n");
   }
   // A copy of the module of its own for each start, so that each start begins at module load.
-  void Start(const std::string& keys, const std::string& script = "") {
-    std::string folder = ScratchPath("tray-" + std::to_string(++starts_) + "-" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void Start(const std::string& keys, const std::string& script = "",
+             const std::string& mainKeys = "") {
+    std::string folder =
+        ScratchPath("tray-" + std::to_string(++starts_) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string path = folder + "\\gen_tunepost.dll";
     ASSERT_TRUE(CopyFileA(SystemPath(MODULE_DLL).c_str(), path.c_str(), FALSE));
-    WriteBytes(path + ".ini", "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n" + keys);
+    WriteBytes(path + ".ini", "[ICQ client status]\r\n" + mainKeys +
+                                  "Lang=Russian\r\n[ICQ client status_Russian]\r\n" + keys);
     DeleteFileA((path + ".script").c_str());
     if (!script.empty()) WriteBytes(path + ".script", script);
     module_ = LoadLibraryA(path.c_str());
     ASSERT_NE(module_, nullptr);
-    ASSERT_TRUE(Redirect(module_, "shell32.dll", "Shell_NotifyIconA", &RecordingNotify, gRealNotify));
-    ASSERT_TRUE(Redirect(module_, "kernel32.dll", "GetProcAddress", &ChoosingGetProcAddress, gRealGetProcAddress));
+    ASSERT_TRUE(
+        Redirect(module_, "shell32.dll", "Shell_NotifyIconA", &RecordingNotify, gRealNotify));
+    ASSERT_TRUE(Redirect(module_, "kernel32.dll", "GetProcAddress", &ChoosingGetProcAddress,
+                         gRealGetProcAddress));
     FARPROC found = GetProcAddress(module_, "winampGetGeneralPurposePlugin");
     GetRecord get = nullptr;
     std::memcpy(&get, &found, sizeof get);
@@ -228,7 +202,8 @@ TEST_F(ModuleTray, TheIconComesWithEnableAndSetTrayAndGoesAtQuit) {
     ASSERT_EQ(gCalls.size(), before + 1);
     EXPECT_EQ(gCalls.back().action, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(gCalls.back().record.uID, 1000u);
-    EXPECT_EQ(gCalls.back().answer, c.added ? TRUE : FALSE) << "only an icon that was added is removed";
+    EXPECT_EQ(gCalls.back().answer, c.added ? TRUE : FALSE)
+        << "only an icon that was added is removed";
   }
 }
 
@@ -253,7 +228,8 @@ TEST_F(ModuleTray, TheHostsIconAsItsIniNamesItOrTheModulesOwn) {
   const struct {
     const char* sticon;
     const char* hostIcon;
-  } cases[] = {{"3", "#163"}, {"0", "#102"}, {"", "#102"}, {"5", nullptr}, {"20", nullptr}, {"-1", nullptr}};
+  } cases[] = {{"3", "#163"},  {"0", "#102"},   {"", "#102"},
+               {"5", nullptr}, {"20", nullptr}, {"-1", nullptr}};
   for (const auto& c : cases) {
     gCalls.clear();
     SetHostIcon(c.sticon);
@@ -271,7 +247,8 @@ TEST_F(ModuleTray, TheBalloonTimeOutIsTheUpdateDelay) {
   const struct {
     const char* keys;
     UINT timeout;
-  } cases[] = {{"DelayV.Value=10\r\n", 10000}, {"DelayV.Value=\r\n", 5000}, {"DelayV.Value=-3\r\n", 3000}};
+  } cases[] = {
+      {"DelayV.Value=10\r\n", 10000}, {"DelayV.Value=\r\n", 5000}, {"DelayV.Value=-3\r\n", 3000}};
   for (const auto& c : cases) {
     Start(c.keys);
     ShellCall call = MouseOver();
@@ -306,6 +283,37 @@ TEST_F(ModuleTray, TheBalloonTitleIsTheFirstLineAndItsTextTheRest) {
     EXPECT_EQ(call.action, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_EQ(std::string(call.record.szInfoTitle), c.title) << c.artist;
     EXPECT_EQ(std::string(call.record.szInfo), c.text) << c.artist;
+  }
+}
+
+TEST_F(ModuleTray, TheTipSaysWhilePostingIsPaused) {
+  const char paused[] = "Tunepost Open: запись в статус приостановлена";
+  Start("");
+  ASSERT_EQ(Calls(NIM_ADD).size(), 1u);
+  EXPECT_STREQ(Calls(NIM_ADD)[0].record.szTip, "");
+  const struct { const char* tip; } picks[] = {{paused}, {""}};
+  for (const auto& pick : picks) {
+    size_t before = gCalls.size();
+    SendMessageA(window_, WM_COMMAND, 2006, 0);
+    ASSERT_EQ(gCalls.size(), before + 1);
+    EXPECT_EQ(gCalls.back().action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(gCalls.back().record.uFlags, static_cast<UINT>(NIF_TIP));
+    EXPECT_STREQ(gCalls.back().record.szTip, pick.tip);
+    EXPECT_TRUE(gCalls.back().answer);
+  }
+  Stop();
+  // A pause kept in the settings file: the icon comes with the tip, in the dialog's language
+  // (the first of two equal keys is the one read).
+  const struct {
+    const char* language;
+    const char* tip;
+  } starts[] = {{"Russian", paused}, {"English", "Tunepost Open: posting is paused"}};
+  for (const auto& start : starts) {
+    gCalls.clear();
+    Start("", "", "Paused=1\r\nLang=" + std::string(start.language) + "\r\n");
+    ASSERT_EQ(Calls(NIM_ADD).size(), 1u) << start.language;
+    EXPECT_STREQ(Calls(NIM_ADD)[0].record.szTip, start.tip);
+    Stop();
   }
 }
 

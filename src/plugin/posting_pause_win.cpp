@@ -1,0 +1,68 @@
+// The pause of posting: its state, its menu entry and what switching it does.
+#include "plugin/posting_pause_win.h"
+
+#include "messenger/status_control.h"
+#include "plugin/gen_tunepost.h"
+#include "plugin/tray_win.h"
+#include "settings/settings_file.h"
+#include "settings/settings_model.h"
+
+bool PostingPaused = false;
+
+namespace {
+
+bool RussianTexts() {
+  return SameText(SettingText(Lang), "Russian");
+}
+
+UINT EntryFlags() {
+  return MF_STRING | (PostingPaused ? MF_CHECKED : MF_UNCHECKED);
+}
+
+HMENU HostMenu() {
+  return reinterpret_cast<HMENU>(HostQuery(IPC_GET_HMENU, 0));
+}
+
+}  // namespace
+
+Text PauseEntryText() {
+  if (RussianTexts()) {
+    return PostingPaused ? "Возобновить запись в статус (Tunepost Open)"
+                         : "Приостановить запись в статус (Tunepost Open)";
+  }
+  return PostingPaused ? "Resume posting to the status (Tunepost Open)"
+                       : "Pause posting to the status (Tunepost Open)";
+}
+
+Text PauseTipText() {
+  if (!PostingPaused) return Text();
+  return RussianTexts() ? "Tunepost Open: запись в статус приостановлена"
+                        : "Tunepost Open: posting is paused";
+}
+
+void AddPauseEntry(HMENU menu) {
+  AppendMenuA(menu, EntryFlags(), kPauseCommandId, PauseEntryText().c_str());
+}
+
+void RemovePauseEntry(HMENU menu) {
+  DeleteMenu(menu, kPauseCommandId, MF_BYCOMMAND);
+}
+
+void RestoreHeldSlots() {
+  for (TClient& slot : CurrentSettings.ClientSlots) {
+    if (slot.ProcessId != 0) RestoreStatus(slot);
+  }
+}
+
+void TogglePostingPause() {
+  PostingPaused = !PostingPaused;
+  // The clients show the user's own status for as long as the pause lasts.
+  if (PostingPaused) RestoreHeldSlots();
+  WritePostingPaused(PostingPaused);
+  HMENU menu = HostMenu();
+  if (menu && SettingChecked(AddInMenu)) {
+    ModifyMenuA(menu, kPauseCommandId, MF_BYCOMMAND | EntryFlags(), kPauseCommandId,
+                PauseEntryText().c_str());
+  }
+  ShowTrayTip(PauseTipText());
+}
