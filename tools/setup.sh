@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   googletest libgtest-dev libbenchmark-dev liblua5.4-dev
   wine wine32:i386 xvfb xauth
-  nsis imagemagick
+  nsis imagemagick python3-markdown
 )
 
 missing=()

@@ -10,9 +10,10 @@
 #include "settings/settings_model.h"
 #include "support/file.h"
 
-// The user's guide, which the installer puts beside the module, in the dialog's language.
-const char kGuideRussian[] = "gen_tunepost-guide-ru.txt";
-const char kGuideEnglish[] = "gen_tunepost-guide-en.txt";
+// The user's guide, which the installer puts beside the module, in the dialog's language:
+// a web page, and the same guide as text for where the page is missing (a copy by hand).
+const char kGuideRussian[] = "gen_tunepost-guide-ru";
+const char kGuideEnglish[] = "gen_tunepost-guide-en";
 
 namespace {
 
@@ -97,8 +98,10 @@ void OnCommand(HWND dialog, int32_t id, int32_t notification) {
 }  // namespace
 
 Text HelpPageAddress() {
-  const char* guide = SameText(DialogSettings.Values[Lang], "Russian") ? kGuideRussian : kGuideEnglish;
-  return DirectoryOfPath(ModulePath) + guide;
+  const char* guide =
+      SameText(DialogSettings.Values[Lang], "Russian") ? kGuideRussian : kGuideEnglish;
+  const Text page = DirectoryOfPath(ModulePath) + guide + ".html";
+  return FileExists(page) ? page : DirectoryOfPath(ModulePath) + guide + ".txt";
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -17,7 +17,8 @@ constexpr int kHelpButton = 4;
 constexpr int kResetButton = 5;
 constexpr int kTestButton = 6;
 
-// The help page that "?" opens: a file beside the module, named here only.
+// The help page that "?" opens: a file beside the module, named here only (without its
+// extension: .html, or .txt where there is no page).
 extern const char kGuideRussian[];
 extern const char kGuideEnglish[];
 Text HelpPageAddress();

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "standin_session.h"
+#include "wizard_driver.h"
 
 #ifndef INSTALLER_EXE
 #error "INSTALLER_EXE must name the installer"
@@ -16,7 +17,8 @@
 
 namespace {
 
-const char kPlayerUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
+const char kPlayerUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
 const char kPlayerKey[] = "Software\\Winamp";
 const char kOwnUninstallKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tunepost Open";
@@ -31,7 +33,9 @@ const char kUserIni[] =
     "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=1\r\n";
 const char kUserScript[] = "// my own\r\nStatus=TAGArtist\r\nStatus2=TAGTitle\r\nTray=TAGTitle\r\n";
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
@@ -54,7 +58,8 @@ void RemoveTree(const std::string& folder) {
 std::string MakePlayerFolder(const std::string& folder) {
   RemoveTree(folder);
   CreateDirectoryA(folder.c_str(), nullptr);
-  EXPECT_TRUE(CopyFileA(WindowsPath(STANDIN_EXE).c_str(), (folder + "\\winamp.exe").c_str(), FALSE));
+  EXPECT_TRUE(
+      CopyFileA(WindowsPath(STANDIN_EXE).c_str(), (folder + "\\winamp.exe").c_str(), FALSE));
   return folder;
 }
 
@@ -73,7 +78,8 @@ std::string RegistryText(HKEY root, const char* key, const char* name) {
   DWORD size = sizeof value - 1;
   HKEY opened = nullptr;
   if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return "(no key)";
-  LONG result = RegQueryValueExA(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+  LONG result =
+      RegQueryValueExA(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(opened);
   return result == ERROR_SUCCESS ? std::string(value) : "(no value)";
 }
@@ -96,11 +102,18 @@ class Program {
                               &startup, &process_);
     CloseHandle(readEnd);
     DWORD written = 0;
-    if (started_) WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    if (started_)
+      WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
     CloseHandle(writeEnd);
     EXPECT_TRUE(started_) << commandLine;
   }
   ~Program() { Wait(); }
+  DWORD pid() const { return process_.dwProcessId; }
+  // Ends a program left waiting for a user.
+  void End() {
+    if (started_ && code_ == STILL_ACTIVE) TerminateProcess(process_.hProcess, 996);
+    Wait();
+  }
   bool Ended(DWORD waitMs) const {
     return started_ && WaitForSingleObject(process_.hProcess, waitMs) == WAIT_OBJECT_0;
   }
@@ -129,7 +142,8 @@ class Program {
 void ExpectTheBuiltModule(const std::string& path) {
   const std::string installed = ReadBytes(path);
   EXPECT_FALSE(installed.empty()) << path;
-  EXPECT_TRUE(installed == ReadBytes(WindowsPath(MODULE_DLL))) << path << " is not the module built";
+  EXPECT_TRUE(installed == ReadBytes(WindowsPath(MODULE_DLL)))
+      << path << " is not the module built";
 }
 
 bool WaitFor(bool (*done)(const std::string&), const std::string& argument, DWORD limitMs) {
@@ -201,12 +215,30 @@ class Installer : public ::testing::Test {
   }
   std::string PlayerCommand() const {
     WriteBytes(player_ + "\\test.playlist", kPlaylist);
-    return "\"" + player_ + "\\winamp.exe\" --playlist \"" + player_ + "\\test.playlist\" --log \"" +
-           player_ + "\\player.log\"";
+    return "\"" + player_ + "\\winamp.exe\" --playlist \"" + player_ +
+           "\\test.playlist\" --log \"" + player_ + "\\player.log\"";
   }
 
   std::string scratch_, player_;
 };
+
+// Waits until the texts of the window's current page hold part.
+bool ShowsText(HWND window, const std::string& part, DWORD waitMs = 30000) {
+  for (DWORD waited = 0; waited < waitMs; waited += 100) {
+    if (AllTexts(window).find(part) != std::string::npos) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The wizard as the user meets it: past the components page to the folder page, whose
+// folder field shows the folder given.
+HWND OpenFolderPage(const Program& wizard, const std::string& folder) {
+  HWND frame = WaitForProcessDialog(wizard.pid(), "Tunepost Open", 30000);
+  if (!frame) return nullptr;
+  PressButton(frame, IDOK);
+  return ShowsText(frame, folder) ? frame : nullptr;
+}
 
 TEST_F(Installer, SilentInstallPutsTheModuleWhereThePlayerRunsIt) {
   PutUserFiles();
@@ -267,14 +299,16 @@ TEST_F(Installer, FallsBackToProgramFiles) {
 TEST_F(Installer, ClosesTheRunningPlayerFirst) {
   ASSERT_EQ(Install(" /D=" + player_), 0u);
   Program player(PlayerCommand(), "play\nwait 40000\n");
-  ASSERT_TRUE(WaitFor([](const std::string& name) { return FindWindowA(name.c_str(), nullptr) != nullptr; },
-                      kPlayerClass, 20000));
+  ASSERT_TRUE(
+      WaitFor([](const std::string& name) { return FindWindowA(name.c_str(), nullptr) != nullptr; },
+              kPlayerClass, 20000));
   // The player holds the module now; the installer has to close it to replace the module.
   EXPECT_EQ(Install(" /D=" + player_), 0u);
   EXPECT_TRUE(player.Ended(10000)) << "the player still runs";
   EXPECT_EQ(player.Wait(), 0u);
   ExpectInOrder(ReadLines(player_ + "\\player.log"),
-                {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin unload", "player exit code=0"});
+                {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin unload",
+                 "player exit code=0"});
   ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
 }
 
@@ -327,6 +361,99 @@ TEST_F(Installer, SilentUninstallRemovesTheSettingsWhenTold) {
               "another plug-in's");
     RemoveTree(player.settingsFolder);
   }
+}
+
+// The folder page says why a folder without the player is refused, and stays open.
+TEST_F(Installer, TheFolderPageSaysWhyAFolderWithoutThePlayerIsRefused) {
+  DeleteFileA((player_ + "\\winamp.exe").c_str());
+  Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /D=" + player_);
+  HWND frame = OpenFolderPage(wizard, player_);
+  ASSERT_NE(frame, nullptr) << "no folder page";
+  PressButton(frame, IDOK);
+  HWND box = WaitForProcessDialog(wizard.pid(), "winamp.exe", 10000, frame);
+  ASSERT_NE(box, nullptr) << "the refusal says nothing";
+  const std::string text = AllTexts(box);
+  EXPECT_NE(text.find(player_), std::string::npos) << text;
+  EXPECT_NE(text.find("нет winamp.exe"), std::string::npos) << text;
+  EXPECT_NE(text.find("только из папки Plugins"), std::string::npos) << "and why: " << text;
+  PressButton(box, IDOK);
+  EXPECT_TRUE(ShowsText(frame, player_, 2000)) << "the folder page stays";
+  wizard.End();
+  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
+}
+
+// The finish page says where the plug-in is found in the player and offers the guide.
+TEST_F(Installer, TheFinishPageSaysWhereThePluginIsAndOffersTheGuide) {
+  Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /D=" + player_);
+  HWND frame = OpenFolderPage(wizard, player_);
+  ASSERT_NE(frame, nullptr) << "no folder page";
+  PressButton(frame, IDOK);
+  ASSERT_TRUE(ShowsText(frame, "General Purpose")) << AllTexts(frame);
+  const std::string text = AllTexts(frame);
+  EXPECT_NE(text.find("Preferences"), std::string::npos) << text;
+  EXPECT_NE(text.find("Plug-ins"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"ICQ client status\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Открыть руководство пользователя"), std::string::npos) << text;
+  // Not opened here: no browser under the tests.
+  Untick(frame, "Открыть руководство пользователя");
+  PressButton(frame, IDOK);
+  EXPECT_EQ(wizard.Wait(), 0u);
+  ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
+  EXPECT_TRUE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.html"));
+}
+
+// The English dialog texts, asked for: the section is added, English joins the language list
+// of the language in use, and every key the user had stays as it was.
+TEST_F(Installer, EnglishTextsAddTheSectionAndChangeNoKeyOfTheUser) {
+  const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
+  CreateDirectoryA((player_ + "\\Plugins").c_str(), nullptr);
+  WriteBytes(ini,
+             "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+             "DelayV.Value=1\r\nLang.Caption=||Russian||Українська||\r\n"
+             "[ICQ client status_English]\r\nEnable.Caption=My own\r\n");
+  ASSERT_EQ(Install(" /ENGLISH /D=" + player_), 0u);
+  auto key = [&ini](const char* section, const char* name) {
+    char value[1024] = {};
+    GetPrivateProfileStringA(section, name, "(none)", value, sizeof value, ini.c_str());
+    return std::string(value);
+  };
+  EXPECT_EQ(key("ICQ client status", "Lang"), "Russian");
+  EXPECT_EQ(key("ICQ client status_Russian", "DelayV.Value"), "1");
+  EXPECT_EQ(key("ICQ client status_Russian", "Lang.Caption"), "||Russian||Українська||English||");
+  EXPECT_EQ(key("ICQ client status_Russian", "Enable.Caption"), "(none)")
+      << "no other key is added";
+  EXPECT_EQ(key("ICQ client status_English", "Enable.Caption"), "My own")
+      << "the user's own key stays";
+  EXPECT_EQ(key("ICQ client status_English", "SetTray.Caption"), "Tray - on the tray icon");
+  EXPECT_EQ(key("ICQ client status_English", "Picture.Value"), "Music");
+  EXPECT_EQ(key("ICQ client status_English", "Lang.Caption"), "||Russian||Українська||English||");
+  EXPECT_EQ(key("ICQ client status_English", "LongStatus.Caption").substr(0, 44),
+            "||Music||Winamp||Listening||%Copy||%Artist -");
+
+  // Again: nothing changes, English is not listed twice.
+  const std::string once = ReadBytes(ini);
+  ASSERT_EQ(Install(" /ENGLISH /D=" + player_), 0u);
+  EXPECT_EQ(ReadBytes(ini), once);
+  // Without the option the file is not touched.
+  ASSERT_EQ(Install(" /D=" + player_), 0u);
+  EXPECT_EQ(ReadBytes(ini), once);
+}
+
+// Nothing of the user's asked for: a user without a settings file gets one with the English
+// section and the language list only, and the plug-in keeps its defaults for everything else.
+TEST_F(Installer, EnglishTextsWithoutASettingsFileListBothLanguages) {
+  const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
+  ASSERT_EQ(Install(" /ENGLISH /D=" + player_), 0u);
+  EXPECT_EQ(ReadBytes(ini).substr(0, 1), "[") << "an 8-bit file, as the plug-in writes it";
+  char value[256] = {};
+  GetPrivateProfileStringA("ICQ client status_Russian", "Lang.Caption", "(none)", value,
+                           sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "||Russian||English||");
+  GetPrivateProfileStringA("ICQ client status", "Lang", "(none)", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "(none)") << "the language in use stays the built-in one";
+  GetPrivateProfileStringA("ICQ client status_English", "Enable.Caption", "(none)", value,
+                           sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "Enabled");
 }
 
 }  // namespace

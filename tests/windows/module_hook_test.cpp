@@ -3,11 +3,14 @@
 // quit and config leave the host window as they found it.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
 #include "dialog_driver.h"
+#include "import_redirect.h"
 #include "plugin/wa_ipc.h"
 #include "standin_session.h"
 #include "test_paths.h"
@@ -117,9 +120,10 @@ class ModuleHook : public ::testing::Test {
   void WriteSettings(const std::string& keys) {
     // Keys given by a test come first: the first of two equal keys is the one read. No tray
     // icon: the shell's own messages to the host window would arm the timer too.
-    WriteBytes(modulePath_ + ".ini", "[ICQ client status]\r\nLang=Russian\r\n"
-                                     "[ICQ client status_Russian]\r\n" + keys +
-                                         "DelayV.Value=1\r\nSetTray.Value=0\r\n");
+    WriteBytes(modulePath_ + ".ini",
+               "[ICQ client status]\r\nLang=Russian\r\n"
+               "[ICQ client status_Russian]\r\n" +
+                   keys + "DelayV.Value=1\r\nSetTray.Value=0\r\n");
   }
   void WriteScript(const std::string& script) { WriteBytes(modulePath_ + ".script", script); }
   void Start() {
@@ -143,7 +147,9 @@ class ModuleHook : public ::testing::Test {
     }
   }
   size_t Cycles() const { return host_.reports.size(); }
-  WNDPROC Procedure() const { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window_, GWLP_WNDPROC)); }
+  WNDPROC Procedure() const {
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window_, GWLP_WNDPROC));
+  }
 
   HostState host_;
   HWND window_ = nullptr;
@@ -206,8 +212,9 @@ TEST_F(ModuleHook, ConfigRestartsThePluginAsItWas) {
 }
 
 TEST_F(ModuleHook, TheScriptSeesTheTagsAndItsTextsComeBack) {
-  WriteScript("Status=TAGArtist\r\nStatus2=TAGPlayState+\" \"+TAGLenght+\" \"+TAGListPos\r\n"
-              "Tray=TAGDir1+\"\\n\"+TAGFile");
+  WriteScript(
+      "Status=TAGArtist\r\nStatus2=TAGPlayState+\" \"+TAGLenght+\" \"+TAGListPos\r\n"
+      "Tray=TAGDir1+\"\\n\"+TAGFile");
   host_.artist = "say \"hi\" " + std::string(1014, 'x');
   host_.playState = 3;
   host_.length = 3661;
@@ -243,6 +250,44 @@ TEST_F(ModuleHook, ADelayOfZeroRunsAtTheTimersShortestInterval) {
   SendMessageA(window_, WM_NULL, 0, 0);
   Pump(600);
   EXPECT_GE(Cycles(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the module asked the shell to open.
+std::vector<std::string> gOpened;
+
+HINSTANCE WINAPI RecordingShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
+  gOpened.push_back(std::string(verb ? verb : "(none)") + " " + (file ? file : "(none)"));
+  // More than 32: done, as the shell answers.
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+// "?" opens the guide in the dialog's language: the web page beside the module, or the text
+// guide where there is no page.
+TEST_F(ModuleHook, TheHelpButtonOpensTheGuideInTheDialogsLanguage) {
+  WriteSettings("Lang.Caption=||Russian||English||\r\n");
+  WriteBytes(folder_ + "\\gen_tunepost-guide-ru.html", "<html></html>");
+  WriteBytes(folder_ + "\\gen_tunepost-guide-en.txt", "guide");
+  Start();
+  decltype(&ShellExecuteA) real = nullptr;
+  ASSERT_TRUE(Redirect(module_, "shell32.dll", "ShellExecuteA", &RecordingShellExecute, real));
+  gOpened.clear();
+  {
+    DialogWorker user([] {
+      DialogView view{WaitForDialog(kDialogTitle)};
+      if (!view.dialog) return;
+      view.Click(4);
+      view.Pick(1024, 1);
+      view.Click(4);
+      view.ClickLater(IDCANCEL);
+    });
+    record_->config();
+  }
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"open " + folder_ + "\\gen_tunepost-guide-ru.html",
+                                               "open " + folder_ + "\\gen_tunepost-guide-en.txt"}));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The installer's wizard worked from outside, as a user works it: its windows found by its
+// process, the texts of a page read, its buttons pressed.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// A visible top-level dialog window of the process, other than except, whose texts (its own
+// and its descendants') hold part; 0 when none shows up within the wait.
+HWND WaitForProcessDialog(DWORD processId, const std::string& part, DWORD waitMs,
+                          HWND except = nullptr);
+// The texts of the window and of all its descendants, one a line, in the system's code page.
+std::string AllTexts(HWND window);
+// What the user's click on the dialog's button with this id tells the dialog.
+void PressButton(HWND dialog, int id);
+// Unticks every check box of the window's descendants whose text holds part.
+void Untick(HWND window, const std::string& part);
