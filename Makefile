@@ -1,8 +1,11 @@
 # The project's commands. Each sets up what is missing first (tools/setup.sh).
-.PHONY: test demo fuzz bench soak dist format clean
+.PHONY: test native-test demo fuzz bench soak dist format clean
 
 test:
 	@tools/run-tests.sh
+
+native-test:
+	@tools/native-test.sh
 
 demo:
 	@tools/demo.sh

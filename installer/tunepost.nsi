@@ -70,6 +70,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT} developers"
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "$(FinishTitle)"
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenGuide)"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION OpenGuide
@@ -91,8 +92,8 @@ LangString EnglishSection ${LANG_RUSSIAN} "Английские надписи �
 LangString EnglishSection ${LANG_ENGLISH} "English texts for the settings dialog (English in its language list)"
 LangString FinishTitle ${LANG_RUSSIAN} "Tunepost Open установлен"
 LangString FinishTitle ${LANG_ENGLISH} "Tunepost Open is installed"
-LangString FinishText ${LANG_RUSSIAN} "Запустите Winamp. Модуль находится в настройках Winamp: Preferences (Настройки), Plug-ins (Модули), General Purpose (Общего назначения), $\"ICQ client status$\"; кнопка Configure открывает его настройки. Их же открывает пункт $\"ICQ client status (Tunepost Open)$\" в главном меню Winamp, а пункт рядом с ним приостанавливает запись в статус."
-LangString FinishText ${LANG_ENGLISH} "Start Winamp. The plug-in is in Winamp's Preferences: Plug-ins, General Purpose, $\"ICQ client status$\"; its Configure button opens its settings. So does the entry $\"ICQ client status (Tunepost Open)$\" in Winamp's main menu, and the entry beside it pauses posting to the status."
+LangString FinishText ${LANG_RUSSIAN} "Запустите Winamp. Модуль находится в его настройках: Preferences, Plug-ins, General Purpose, $\"ICQ client status$\" (кнопка Configure открывает настройки модуля).$\r$\n$\r$\nЕго пункты есть и в главном меню Winamp: настройки и пауза записи в статус."
+LangString FinishText ${LANG_ENGLISH} "Start Winamp. The plug-in is in its Preferences: Plug-ins, General Purpose, $\"ICQ client status$\" (the Configure button opens the plug-in's settings).$\r$\n$\r$\nIts entries are in Winamp's main menu too: the settings and the pause of posting."
 LangString OpenGuide ${LANG_RUSSIAN} "Открыть руководство пользователя"
 LangString OpenGuide ${LANG_ENGLISH} "Open the user's guide"
 LangString UninstallText ${LANG_RUSSIAN} "Будут удалены только файлы модуля Tunepost Open из папки Plugins: gen_tunepost.dll, руководства и эта программа удаления. Winamp, другие модули и ваши плейлисты останутся. О ваших настройках и скрипте (gen_tunepost.dll.ini, gen_tunepost.dll.script) вас спросят отдельно."

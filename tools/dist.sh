@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make dist: builds the release in build/dist: the installer tunepost-open-<version>-setup.exe
 # and the archive tunepost-open-<version>.zip with the module, the installer,
-# tunepost-script.exe, the guides and a short read-me. The guides' examples are checked
+# tunepost-script.exe, the guides (text and web page), the English dialog texts, the licence
+# and a short read-me. The guides' examples are checked
 # first: a guide whose examples the engine does not bear out is not shipped.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -26,7 +27,11 @@ stage_files() {
   rm -rf "$stage" && mkdir -p "$stage" || return 1
   cp "$win_dir/src/plugin/gen_tunepost.dll" "$installer" \
     "$win_dir/installer/gen_tunepost-guide-ru.txt" "$win_dir/installer/gen_tunepost-guide-en.txt" \
+    "$win_dir/installer/gen_tunepost-guide-ru.html" "$win_dir/installer/gen_tunepost-guide-en.html" \
     "$stage/" || return 1
+  # Windows text without a byte order mark: the section is pasted into the user's own file.
+  sed 's/$/\r/' "$top/resources/language-english.ini" >"$stage/gen_tunepost-english.ini" &&
+    sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt" || return 1
   # The tester ships without its symbols, as the module does.
   i686-w64-mingw32-strip -o "$stage/tunepost-script.exe" "$win_dir/cli/tunepost-script.exe" || return 1
   sed "s/@VERSION@/$version/g" "$top/installer/readme.txt" >"$stage/readme.in" &&

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on Debian 12; does nothing when all is there.
+# "setup.sh native" installs only what the native build needs (no cross compiler, no Wine).
 set -euo pipefail
 
 packages=(
   cmake ninja-build make g++ clang
-  g++-mingw-w64-i686 mingw-w64-i686-dev
   googletest libgtest-dev libbenchmark-dev liblua5.4-dev
-  wine wine32:i386 xvfb xauth
-  nsis imagemagick python3-markdown
 )
+if [ "${1:-}" != native ]; then
+  packages+=(
+    g++-mingw-w64-i686 mingw-w64-i686-dev
+    wine wine32:i386 xvfb xauth
+    nsis imagemagick python3-markdown
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,7 +25,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "setup: missing packages (${missing[*]}) and not root: install them or run as root" >&2
   exit 1
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "${1:-}" != native ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 echo "setup: installing ${missing[*]}"

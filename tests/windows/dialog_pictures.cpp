@@ -1,7 +1,7 @@
-// dialog_pictures.exe: the README's two pictures of the configuration dialog, taken from the
-// screen under Xvfb: the dialog as the built-in settings show it, and the Test button's
-// message box on the stand-in player's first track. tools/screenshots.sh runs it and turns
-// the BMP files it writes into PNG files.
+// dialog_pictures.exe: the README's pictures, taken from the screen under Xvfb: the
+// configuration dialog as the built-in settings show it, the Test button's message box on the
+// stand-in player's first track, and the installer's finish page. tools/screenshots.sh runs it
+// and turns the BMP files it writes into PNG files.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "wizard_driver.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ class Bitmap {
 };
 
 bool WriteFileBytes(const std::string& path, const std::vector<char>& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -89,7 +91,8 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
   std::vector<char> bytes(header.bfSize);
   memcpy(bytes.data(), &header, sizeof header);
   memcpy(bytes.data() + sizeof header, &info, sizeof info);
-  if (!GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height), bytes.data() + header.bfOffBits,
+  if (!GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height),
+                 bytes.data() + header.bfOffBits,
                  reinterpret_cast<BITMAPINFO*>(bytes.data() + sizeof header), DIB_RGB_COLORS)) {
     return false;
   }
@@ -105,7 +108,8 @@ struct Player {
 
 bool StartPlayer(const std::string& exe, const std::string& folder, Player& player) {
   std::string playlist = folder + "\\pictures.playlist";
-  if (!WriteFileBytes(playlist, std::vector<char>(kPlaylist, kPlaylist + sizeof kPlaylist - 1))) return false;
+  if (!WriteFileBytes(playlist, std::vector<char>(kPlaylist, kPlaylist + sizeof kPlaylist - 1)))
+    return false;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
   if (!CreatePipe(&readEnd, &player.input, &inherit, 0)) return false;
@@ -116,10 +120,10 @@ bool StartPlayer(const std::string& exe, const std::string& folder, Player& play
   startup.hStdInput = readEnd;
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::string commandLine = "\"" + exe + "\" --playlist \"" + playlist + "\" --plugins \"" + folder +
-                            "\\Plugins\" --settings \"" + folder + "\"";
-  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                &player.process);
+  std::string commandLine = "\"" + exe + "\" --playlist \"" + playlist + "\" --plugins \"" +
+                            folder + "\\Plugins\" --settings \"" + folder + "\"";
+  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                nullptr, &startup, &player.process);
   CloseHandle(readEnd);
   if (!started) return false;
   const char commands[] = "play\nwait 300\nconfig\n";
@@ -157,14 +161,58 @@ int TakePictures(const std::string& exe, const std::string& folder, const std::s
   return result;
 }
 
+// Waits until the texts of the window's current page hold part.
+bool ShowsText(HWND window, const std::string& part, DWORD waitMs = 30000) {
+  for (DWORD waited = 0; waited < waitMs; waited += 100) {
+    if (AllTexts(window).find(part) != std::string::npos) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The installer run as a user runs it into folder (which holds the player as winamp.exe),
+// through to its finish page, which is taken; the guide is not opened.
+int TakeFinishPage(const std::string& installer, const std::string& folder,
+                   const std::string& out) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string commandLine = "\"" + installer + "\" /D=" + folder;
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return 3;
+  }
+  int result = 2;
+  HWND frame = WaitForProcessDialog(process.dwProcessId, "Tunepost Open", 30000);
+  if (frame) {
+    PressButton(frame, IDOK);
+    if (ShowsText(frame, folder)) PressButton(frame, IDOK);
+    if (ShowsText(frame, "General Purpose")) {
+      Sleep(1000);
+      if (SaveWindowPicture(frame, out + "\\installer-finish.bmp")) result = 0;
+      // Not opened: the pictures' run has no browser to show it.
+      Untick(frame, "руководство");
+      Untick(frame, "guide");
+      PressButton(frame, IDOK);
+    }
+  }
+  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return result;
+}
+
 }  // namespace
 
-// Arguments: the stand-in player, a folder whose Plugins folder holds the module, and the
-// folder for the pictures.
+// Arguments: the stand-in player, a folder whose Plugins folder holds the module, the folder
+// for the pictures, and the installer with a folder to install into.
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: dialog_pictures PLAYER FOLDER OUTPUT\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: dialog_pictures PLAYER FOLDER OUTPUT INSTALLER INSTALL-FOLDER\n");
     return 2;
   }
-  return TakePictures(argv[1], argv[2], argv[3]);
+  int dialog = TakePictures(argv[1], argv[2], argv[3]);
+  int finish = TakeFinishPage(argv[4], argv[5], argv[3]);
+  return dialog != 0 ? dialog : finish;
 }
