@@ -394,6 +394,8 @@ Section "Uninstall"
   ${Loop}
   Delete "$INSTDIR\gen_tunepost-guide-ru.txt"
   Delete "$INSTDIR\gen_tunepost-guide-en.txt"
+  Delete "$INSTDIR\gen_tunepost-guide-ru.html"
+  Delete "$INSTDIR\gen_tunepost-guide-en.html"
 
   ; The user's own files: asked about; a silent uninstall keeps them unless /REMOVESETTINGS.
   ${GetParameters} $0

@@ -2,6 +2,7 @@
 """Renders a user's guide (docs/guide-*.md) as one self-contained HTML page for the dialog's
 "?" button: python3 guide_html.py GUIDE.md OUT.html LANG. Needs python3-markdown."""
 import html
+import re
 import sys
 
 import markdown
@@ -21,6 +22,9 @@ def main():
     source, target, language = sys.argv[1:4]
     with open(source, encoding="utf-8") as f:
         text = f.read()
+    # A fence's words after the language ("tunepost diagnostics") tell the guide test what to
+    # expect; the renderer takes one word only.
+    text = re.sub(r"^```(\w+)[^\n]*$", r"```\1", text, flags=re.MULTILINE)
     title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), "Tunepost Open")
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"], output_format="html5")
     page = (

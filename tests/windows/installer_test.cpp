@@ -246,6 +246,15 @@ TEST_F(Installer, SilentInstallPutsTheModuleWhereThePlayerRunsIt) {
   ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
   EXPECT_TRUE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.txt"));
   EXPECT_TRUE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-en.txt"));
+  // The guide as a page rendered from the Markdown, not the Markdown itself.
+  for (const char* language : {"ru", "en"}) {
+    const std::string page =
+        ReadBytes(player_ + "\\Plugins\\gen_tunepost-guide-" + language + ".html");
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos) << language;
+    EXPECT_NE(page.find("<table>"), std::string::npos) << language;
+    EXPECT_NE(page.find("<pre><code class=\"language-tunepost\">"), std::string::npos) << language;
+    EXPECT_EQ(page.find("```"), std::string::npos) << language;
+  }
   ExpectUserFilesKept();
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"),
             "\"" + player_ + "\\Plugins\\uninstall_tunepost.exe\"");
@@ -321,6 +330,8 @@ TEST_F(Installer, SilentUninstallRemovesWhatItInstalledAndKeepsTheSettings) {
   EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
   EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.txt"));
   EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-en.txt"));
+  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.html"));
+  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-en.html"));
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"), "(no key)");
   ExpectUserFilesKept();
   EXPECT_EQ(ReadBytes(player_ + "\\Plugins\\gen_other.dll"), "another plug-in");
