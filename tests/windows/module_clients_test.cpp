@@ -192,3 +192,20 @@ TEST_F(ModuleWithClients, PausingGivesTheClientsTheirOwnStatusUntilResumed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the guides tell of an empty result: it is written like any other text, so an empty
+// Status2 empties the description in both clients; it does not leave the client alone.
+TEST_F(ModuleWithClients, AnEmptyStatus2EmptiesTheDescriptionInBothClients) {
+  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", "Status=TAGArtist\r\nStatus2=\"\"");
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 555 ") + kUsersStatus);
+  ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
+                    "--status Дома --status2 \"Вернусь к вечеру\"");
+  ASSERT_EQ(session_.Run(kPlaylist, "play\nwait 1600\nclose\n"), 0u);
+  ExpectInOrder(Confirms(qip), {"confirm picture=11 status=\"Кино\" status2=\"\""});
+  ExpectInOrder(Confirms(rnq), {"confirm picture=0 status=\"Кино\" status2=\"\""});
+}
+
+}  // namespace
