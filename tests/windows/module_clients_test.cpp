@@ -209,3 +209,33 @@ TEST_F(ModuleWithClients, AnEmptyStatus2EmptiesTheDescriptionInBothClients) {
 }
 
 }  // namespace
+
+namespace {
+
+// The guides' recipe for radio: QIP gets its user's own texts back through the placeholders,
+// R&Q gets the placeholders as they are, so its recipe writes its own text instead.
+TEST_F(ModuleWithClients, TheRadioRecipeKeepsQipsOwnStatusAndShowsRnqThePlaceholder) {
+  // Nothing is restored at the close: the user's status seen in QIP is the recipe's doing.
+  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
+             "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+             "DelayV.Value=1\r\nSetStatus.Value=1\r\nSaveRestore.Value=0\r\n");
+  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
+             "stream=pos(\"://\"; TAGPath)>0\r\n"
+             "Status2=ifthen(stream; TAGStatus2; TAGArtist + \" - \" + TAGTitle)\r\n"
+             "Status=ifthen(stream; TAGStatus; TAGArtist)\r\n");
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 666 ") + kUsersStatus);
+  ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
+                    "--status Дома --status2 \"Вернусь к вечеру\"");
+  const std::string playlist = std::string(kPlaylist) +
+                               "[entry]\r\npath=http://radio.example.org:8000/live\r\n"
+                               "listtitle=Radio Example\r\n";
+  ASSERT_EQ(session_.Run(playlist, "play\nwait 1600\nselect 2\nplay\nwait 1600\nclose\n"), 0u);
+  ExpectInOrder(Confirms(qip),
+                {"confirm picture=11 status=\"Кино\" status2=\"Кино - Группа крови\"",
+                 "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\""});
+  ExpectInOrder(Confirms(rnq), {"confirm picture=0 status=\"Кино\" status2=\"Кино - Группа крови\"",
+                                "confirm picture=0 status=\"%25Status\" status2=\"%25Status2\""});
+}
+
+}  // namespace
