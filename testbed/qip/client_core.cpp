@@ -28,7 +28,7 @@ int HexDigit(char c) {
 
 OptionTable CommonOptions() {
   return {{"log", "commands", "account", "title", "picture", "status", "status2"},
-          {"echo", "stay"}};
+          {"echo", "stay", "count-messages"}};
 }
 
 bool ParseOptions(int argc, char** argv, const OptionTable& table, OptionValues& values,

@@ -19,8 +19,8 @@ struct OptionTable {
 };
 using OptionValues = std::map<std::string, std::string>;
 
-// The options every client takes: log, commands, echo, stay, account, title, picture,
-// status, status2.
+// The options every client takes: log, commands, echo, stay, count-messages, account,
+// title, picture, status, status2.
 OptionTable CommonOptions();
 bool ParseOptions(int argc, char** argv, const OptionTable& table, OptionValues& values,
                   std::string& error);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "client_core.h"
+#include "message_count.h"
 
 namespace standin {
 namespace {
@@ -146,6 +147,8 @@ int RunClientProgram(const std::string& name, const OptionValues& values,
   CommandSource source;
   if (!source.Start(commandsPath))
     return StartFailed(name, "cannot read the commands " + commandsPath);
+  if (values.count("count-messages") > 0 && !StartMessageCount())
+    return StartFailed(name, "cannot count the messages");
   if (!startWindows()) return StartFailed(name, "cannot create the windows");
   const int code = RunClientScript(source, values.count("stay") > 0, commands);
   stopWindows();

@@ -17,7 +17,8 @@ constexpr int kExitUsage = 2;
 const char* const kUsage =
     "usage: qip [--account N] [--title TEXT] [--panels N] [--form-later | --controls-later]\n"
     "           [--picture N] [--status TEXT] [--status2 TEXT]\n"
-    "           [--commands FILE|-] [--log FILE] [--echo] [--stay]\n";
+    "           [--commands FILE|-] [--log FILE] [--echo] [--stay]\n"
+    "           [--count-messages]\n";
 
 bool ReadSetup(const OptionValues& values, QipSetup& setup, std::string& error) {
   setup.account = OptionOr(values, "account", "123456");
@@ -43,7 +44,6 @@ bool ReadSetup(const OptionValues& values, QipSetup& setup, std::string& error) 
                                  : FormTiming::kAtStart;
   return true;
 }
-
 
 int Run(int argc, char** argv) {
   OptionTable table = CommonOptions();

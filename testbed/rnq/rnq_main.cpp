@@ -16,7 +16,8 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: rnq [--account N] [--title TEXT] [--picture N] [--status TEXT] [--status2 TEXT]\n"
-    "           [--commands FILE|-] [--log FILE] [--echo] [--stay]\n";
+    "           [--commands FILE|-] [--log FILE] [--echo] [--stay]\n"
+    "           [--count-messages]\n";
 
 bool ReadSetup(const OptionValues& values, RnqSetup& setup, std::string& error) {
   setup.account = OptionOr(values, "account", "777777");
@@ -31,7 +32,6 @@ bool ReadSetup(const OptionValues& values, RnqSetup& setup, std::string& error) 
   setup.picture = static_cast<int>(picture);
   return true;
 }
-
 
 int Run(int argc, char** argv) {
   OptionValues values;

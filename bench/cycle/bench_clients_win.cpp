@@ -1,0 +1,125 @@
+// Clients are copies of qip.exe and rnq.exe in the benchmark's folder (QIP keeps its profile
+// files beside itself); they run with --stay on an empty command file until their main
+// window is closed.
+#include "bench_clients_win.h"
+
+namespace cyclebench {
+namespace {
+
+// Accounts are numbered from here, so that every QIP keeps a profile folder of its own.
+constexpr int kFirstAccount = 100001;
+constexpr DWORD kCloseLimitMs = 10000;
+constexpr DWORD kStartLimitMs = 30000;
+
+struct WindowSearch {
+  DWORD process;
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<WindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process != search.process || lstrcmpA(className, search.className) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+BenchClient::BenchClient(ClientKind kind, const std::string& exe, const std::string& commandsFile,
+                         int account)
+    : kind_(kind) {
+  // QIP is written only while it shows a picture; the music picture is the usual one.
+  std::string commandLine = "\"" + exe + "\" --account " + std::to_string(account) +
+                            (kind == ClientKind::kQip ? " --picture 11" : "") + " --commands \"" +
+                            commandsFile + "\" --stay --count-messages";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process_)) {
+    process_ = PROCESS_INFORMATION{};
+  }
+}
+
+BenchClient::~BenchClient() {
+  if (table_) UnmapViewOfFile(table_);
+  if (mapping_) CloseHandle(mapping_);
+  if (!process_.hProcess) return;
+  if (main_) PostMessageA(main_, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process_.hProcess, kCloseLimitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process_.hProcess, 1);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+bool BenchClient::AwaitReady(DWORD limitMs) {
+  if (!process_.hProcess) return false;
+  const char* className = kind_ == ClientKind::kQip ? "TMainForm" : "TRnQmain";
+  const DWORD start = GetTickCount();
+  while (!main_ && GetTickCount() - start < limitMs) {
+    WindowSearch search{process_.dwProcessId, className, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    main_ = search.found;
+    if (!main_) Sleep(20);
+  }
+  if (!main_) return false;
+  // The table is made before the windows, so it exists once the main window does.
+  mapping_ = OpenFileMappingA(FILE_MAP_READ, FALSE,
+                              standin::MessageCountName(process_.dwProcessId).c_str());
+  if (!mapping_) return false;
+  table_ = static_cast<const standin::MessageCountTable*>(
+      MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, sizeof(standin::MessageCountTable)));
+  // Answering a message means the client has made its windows and waits for input; these
+  // messages come before any counting starts.
+  DWORD_PTR answer = 0;
+  return table_ != nullptr &&
+         SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, limitMs, &answer) != 0;
+}
+
+MessageCounts BenchClient::Counts() const {
+  MessageCounts counts;
+  if (!table_) return counts;
+  const LONG rows = table_->rows;
+  for (LONG i = 0; i < rows && i < standin::kMessageCountRows; ++i) {
+    const standin::MessageCountRow& row = table_->row[i];
+    counts[{std::string(row.target, strnlen(row.target, sizeof row.target)), row.message}] +=
+        row.count;
+  }
+  if (table_->missed) counts[{"(table full)", 0xFFFF}] += table_->missed;
+  return counts;
+}
+
+bool ClientSet::Start(int qips, int rnqs, const std::string& folder) {
+  const std::string commands = folder + "\\empty.commands";
+  int account = kFirstAccount;
+  for (int i = 0; i < qips + rnqs; ++i) {
+    const ClientKind kind = i < qips ? ClientKind::kQip : ClientKind::kRnq;
+    const std::string exe = folder + (kind == ClientKind::kQip ? "\\qip.exe" : "\\rnq.exe");
+    clients_.push_back(std::make_unique<BenchClient>(kind, exe, commands, account++));
+  }
+  for (auto& client : clients_) {
+    if (!client->AwaitReady(kStartLimitMs)) return false;
+  }
+  return true;
+}
+
+int ClientSet::Count(ClientKind kind) const {
+  int count = 0;
+  for (const auto& client : clients_) count += client->kind() == kind ? 1 : 0;
+  return count;
+}
+
+MessageCounts ClientSet::Counts(ClientKind kind) const {
+  MessageCounts total;
+  for (const auto& client : clients_) {
+    if (client->kind() == kind) Add(total, client->Counts());
+  }
+  return total;
+}
+
+}  // namespace cyclebench

@@ -1,0 +1,54 @@
+// The stand-in clients of one benchmark configuration: each its own process, started with
+// its messages counted, found by its main window, closed at the end.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "figures.h"
+#include "message_count.h"
+
+namespace cyclebench {
+
+enum class ClientKind { kQip, kRnq };
+
+class BenchClient {
+ public:
+  BenchClient(ClientKind kind, const std::string& exe, const std::string& commandsFile,
+              int account);
+  // Closes the main window and waits for the process to end.
+  ~BenchClient();
+  BenchClient(const BenchClient&) = delete;
+  BenchClient& operator=(const BenchClient&) = delete;
+
+  // Waits for the main window and the count table; false when they do not show up in time.
+  bool AwaitReady(DWORD limitMs);
+  ClientKind kind() const { return kind_; }
+  // What the client has received so far; the cycle's sends are synchronous, so between
+  // cycles nothing is under way.
+  MessageCounts Counts() const;
+
+ private:
+  ClientKind kind_;
+  PROCESS_INFORMATION process_{};
+  HANDLE mapping_ = nullptr;
+  const standin::MessageCountTable* table_ = nullptr;
+  HWND main_ = nullptr;
+};
+
+class ClientSet {
+ public:
+  // Starts them all at once, then waits until each is ready; false when one is not.
+  bool Start(int qips, int rnqs, const std::string& folder);
+  int Count(ClientKind kind) const;
+  // Summed over the clients of one kind.
+  MessageCounts Counts(ClientKind kind) const;
+
+ private:
+  std::vector<std::unique_ptr<BenchClient>> clients_;
+};
+
+}  // namespace cyclebench

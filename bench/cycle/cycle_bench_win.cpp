@@ -1,0 +1,254 @@
+// cycle_bench: the whole update cycle under Wine. The real module runs in the bench's own
+// host (the stand-in player's window and answers) with 0, 1, 3 and 21 stand-in clients, on
+// the same track and on track changes; for each it prints the messages every client
+// receives per cycle, the player thread's and the wine server's CPU per cycle (less the
+// host alone), the wall time of a cycle, and how long a message posted to the player waits
+// while cycles run. bench.sh prepares the folder and pins every process to one processor.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_clients_win.h"
+#include "bench_host_win.h"
+#include "figures.h"
+
+namespace cyclebench {
+namespace {
+
+struct Options {
+  std::string folder;  // holds qip.exe, rnq.exe, Plugins\, bench.playlist, empty.commands
+  DWORD serverPid = 0;
+  int clockTicks = 100;
+  int runs = 3;
+  std::string pinned;  // what the caller pinned the processes to, for the heading
+  bool quick = false;  // short phases: a check that everything runs
+};
+
+struct Configuration {
+  int qips, rnqs;
+};
+
+// The configurations of the table: none, one QIP, a few, and all 21 slots.
+const Configuration kConfigurations[] = {{0, 0}, {1, 0}, {2, 1}, {15, 6}};
+
+// Cycles that fill the slots and make the first writes before anything is timed.
+const PhaseLength kWarmUp = {3, 0};
+
+struct RunFigures {
+  PhaseFigures steady, change, steadyWaits, changeWaits;
+  MessageCounts qipSteady, qipChange, rnqSteady, rnqChange;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--quick") {
+      options.quick = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    if (name == "--folder") {
+      options.folder = value;
+    } else if (name == "--server-pid") {
+      options.serverPid = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
+    } else if (name == "--clock-ticks") {
+      options.clockTicks = std::atoi(value.c_str());
+    } else if (name == "--runs") {
+      options.runs = std::atoi(value.c_str());
+    } else if (name == "--pinned") {
+      options.pinned = value;
+    } else {
+      return false;
+    }
+  }
+  return !options.folder.empty() && options.runs > 0;
+}
+
+PhaseLength Timed(const Options& options) {
+  return options.quick ? PhaseLength{5, 200} : PhaseLength{20, 2000};
+}
+
+PhaseLength Probed(const Options& options) {
+  return options.quick ? PhaseLength{3, 200} : PhaseLength{10, 1000};
+}
+
+RunFigures MeasureRun(BenchHost& host, const ClientSet* clients, const Options& options) {
+  RunFigures run;
+  auto counts = [clients](ClientKind kind) {
+    return clients ? clients->Counts(kind) : MessageCounts();
+  };
+  MessageCounts qip = counts(ClientKind::kQip), rnq = counts(ClientKind::kRnq);
+  run.steady = host.Run(Track::kSteady, Timed(options), false);
+  run.qipSteady = Difference(counts(ClientKind::kQip), qip);
+  run.rnqSteady = Difference(counts(ClientKind::kRnq), rnq);
+  qip = counts(ClientKind::kQip);
+  rnq = counts(ClientKind::kRnq);
+  run.change = host.Run(Track::kChange, Timed(options), false);
+  run.qipChange = Difference(counts(ClientKind::kQip), qip);
+  run.rnqChange = Difference(counts(ClientKind::kRnq), rnq);
+  run.steadyWaits = host.Run(Track::kSteady, Probed(options), true);
+  run.changeWaits = host.Run(Track::kChange, Probed(options), true);
+  return run;
+}
+
+// Per-run figures of one track, reduced to medians over the runs.
+struct Summary {
+  double cpuMs = 0, wallMs = 0, serverMs = -1, waitMedianMs = 0, waitP99Ms = 0;
+  int cycles = 0;
+};
+
+Summary Summarise(const std::vector<RunFigures>& runs, bool change, const Summary* baseline) {
+  std::vector<double> cpu, wall, server, waitMedian, waitP99;
+  Summary summary;
+  for (const RunFigures& run : runs) {
+    const PhaseFigures& timed = change ? run.change : run.steady;
+    const PhaseFigures& probed = change ? run.changeWaits : run.steadyWaits;
+    if (timed.cycles == 0) continue;
+    summary.cycles += timed.cycles;
+    cpu.push_back(timed.threadCpuMs / timed.cycles - (baseline ? baseline->cpuMs : 0));
+    wall.push_back(timed.cycleWallMs / timed.cycles);
+    if (timed.serverCpuMs >= 0) {
+      server.push_back(timed.serverCpuMs / timed.cycles - (baseline ? baseline->serverMs : 0));
+    }
+    waitMedian.push_back(Median(probed.waitsMs));
+    waitP99.push_back(Percentile(probed.waitsMs, 0.99));
+  }
+  summary.cpuMs = Median(cpu);
+  summary.wallMs = Median(wall);
+  summary.serverMs = server.empty() ? -1 : Median(server);
+  summary.waitMedianMs = Median(waitMedian);
+  summary.waitP99Ms = Median(waitP99);
+  return summary;
+}
+
+std::string Milliseconds(double value) {
+  char text[32];
+  if (value < 0) return "n/a";
+  std::snprintf(text, sizeof text, value < 10 ? "%.2f" : "%.1f", value);
+  return text;
+}
+
+void PrintRow(const std::string& clients, const char* track, const Summary& summary) {
+  std::printf("%-22s %-7s %7d %12s %10s %12s %9s / %s\n", clients.c_str(), track, summary.cycles,
+              Milliseconds(summary.cpuMs).c_str(), Milliseconds(summary.wallMs).c_str(),
+              Milliseconds(summary.serverMs).c_str(), Milliseconds(summary.waitMedianMs).c_str(),
+              Milliseconds(summary.waitP99Ms).c_str());
+}
+
+std::string ConfigurationName(const Configuration& configuration) {
+  const int total = configuration.qips + configuration.rnqs;
+  if (total == 0) return "0";
+  std::string name = std::to_string(total) + " (" + std::to_string(configuration.qips) + " QIP";
+  if (configuration.rnqs) name += ", " + std::to_string(configuration.rnqs) + " R&Q";
+  return name + ")";
+}
+
+struct MessageLines {
+  std::string configuration;
+  std::string lines;
+};
+
+void AppendMessages(MessageLines& out, const char* track, const char* kind, int clients,
+                    const std::vector<RunFigures>& runs, bool change, bool qip) {
+  if (clients == 0) return;
+  MessageCounts total;
+  int cycles = 0;
+  for (const RunFigures& run : runs) {
+    Add(total,
+        qip ? (change ? run.qipChange : run.qipSteady) : (change ? run.rnqChange : run.rnqSteady));
+    cycles += change ? run.change.cycles : run.steady.cycles;
+  }
+  out.lines += std::string("  ") + track + " " + kind + " " +
+               DescribePerCycle(total, clients, cycles) + "\n";
+}
+
+int Run(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: cycle_bench --folder DIR [--server-pid N] [--clock-ticks N] [--runs N] "
+        "[--pinned TEXT] [--quick]\n",
+        stderr);
+    return 2;
+  }
+  BenchHost host;
+  if (!host.Start(options.folder, options.folder + "\\bench.playlist", options.serverPid,
+                  options.clockTicks)) {
+    std::fputs("cycle_bench: the host did not start\n", stderr);
+    return 3;
+  }
+  const std::string plugins = options.folder + "\\Plugins";
+  std::printf("== cycle: gen_tunepost.dll in the bench's host, DelayV 0, medians of %d runs; %s\n",
+              options.runs,
+              options.pinned.empty() ? "processes NOT pinned" : options.pinned.c_str());
+  std::fflush(stdout);
+
+  std::vector<RunFigures> baselineRuns;
+  for (int i = 0; i < options.runs; ++i) baselineRuns.push_back(MeasureRun(host, nullptr, options));
+  const Summary baselineSteady = Summarise(baselineRuns, false, nullptr);
+  const Summary baselineChange = Summarise(baselineRuns, true, nullptr);
+
+  std::printf("%-22s %-7s %7s %12s %10s %12s %s\n", "clients", "track", "cycles", "player CPU",
+              "wall", "server CPU", "posted message wait");
+  std::printf("%-22s %-7s %7s %12s %10s %12s %s\n", "", "", "", "ms/cycle", "ms/cycle", "ms/cycle",
+              "median / p99 ms");
+  PrintRow("host alone (per tick)", "steady", baselineSteady);
+  PrintRow("host alone (per tick)", "change", baselineChange);
+  std::fflush(stdout);
+
+  std::vector<MessageLines> messages;
+  for (const Configuration& configuration : kConfigurations) {
+    ClientSet clients;
+    if (!clients.Start(configuration.qips, configuration.rnqs, options.folder)) {
+      std::fputs("cycle_bench: the clients did not start\n", stderr);
+      return 3;
+    }
+    std::vector<RunFigures> runs;
+    for (int i = 0; i < options.runs; ++i) {
+      if (!host.LoadModule(plugins)) {
+        std::fputs("cycle_bench: the module did not load\n", stderr);
+        return 3;
+      }
+      host.Run(Track::kSteady, kWarmUp, false);
+      runs.push_back(MeasureRun(host, &clients, options));
+      host.UnloadModule();
+    }
+    const std::string name = ConfigurationName(configuration);
+    PrintRow(name, "steady", Summarise(runs, false, &baselineSteady));
+    PrintRow(name, "change", Summarise(runs, true, &baselineChange));
+    std::fflush(stdout);
+    MessageLines lines{name, ""};
+    const int qips = clients.Count(ClientKind::kQip), rnqs = clients.Count(ClientKind::kRnq);
+    AppendMessages(lines, "steady", "QIP", qips, runs, false, true);
+    AppendMessages(lines, "steady", "R&Q", rnqs, runs, false, false);
+    AppendMessages(lines, "change", "QIP", qips, runs, true, true);
+    AppendMessages(lines, "change", "R&Q", rnqs, runs, true, false);
+    if (!lines.lines.empty()) messages.push_back(lines);
+  }
+  std::puts(
+      "player and server CPU: less the host alone per timer tick (first rows); wall: the cycle's "
+      "own dispatch");
+  std::puts(
+      "== messages per client per cycle, as the stand-in clients received them from other threads "
+      "(by message, then by window):");
+  for (const MessageLines& lines : messages)
+    std::printf("%s\n%s", lines.configuration.c_str(), lines.lines.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace cyclebench
+
+int main(int argc, char** argv) {
+  try {
+    return cyclebench::Run(argc, argv);
+  } catch (...) {
+    std::fputs("cycle_bench: unexpected failure\n", stderr);
+    return 3;
+  }
+}
