@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "default_script.h"
 #include "script/math_parser.h"
 
 namespace {
@@ -88,8 +87,4 @@ Text ReportWithLines(const TTestReport& report) {
     CollectTestMessage(testLog, placed);
   }
   return WithResults(testLog, report);
-}
-
-Text DefaultScript() {
-  return Text(reinterpret_cast<const char*>(kDefaultScriptBytes), kDefaultScriptSize);
 }

@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "script/evaluator.h"
 #include "script/math_parser.h"
@@ -137,22 +136,13 @@ struct TDecimal {
   int Exponent = 0;
 };
 
-// The number rounded to 15 significant digits. The digits are taken from the C library's
-// scientific form, whatever decimal point the library's locale would print.
+// The number rounded to 15 significant digits.
 TDecimal ToDecimal(double number) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, number);
+  SysDecimal digits = SysDecimalDigits(number, kSignificantDigits);
   TDecimal decimal;
-  const char* p = buffer;
-  if (*p == '-') {
-    decimal.Negative = true;
-    ++p;
-  }
-  for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
-    if (IsDigit(*p)) decimal.Digits += *p;
-  }
-  if (*p != '\0') decimal.Exponent = std::atoi(p + 1);
-  while (decimal.Digits.size() > 1 && decimal.Digits.back() == '0') decimal.Digits.pop_back();
+  decimal.Negative = digits.negative;
+  decimal.Digits = digits.digits;
+  decimal.Exponent = digits.exponent;
   return decimal;
 }
 
@@ -183,11 +173,16 @@ Text ArrayText(const TArrayData& array, char separator) {
 
 Text PlainText(const TValue& value, char separator) {
   switch (value.Kind) {
-    case TValueKind::Empty: return Text();
-    case TValueKind::Number: return NumberText(value.Number, value.Integer, separator);
-    case TValueKind::Truth: return value.Truth ? "True" : "False";
-    case TValueKind::Text: return value.Str;
-    case TValueKind::Array: return ArrayText(*value.Array, separator);
+    case TValueKind::Empty:
+      return Text();
+    case TValueKind::Number:
+      return NumberText(value.Number, value.Integer, separator);
+    case TValueKind::Truth:
+      return value.Truth ? "True" : "False";
+    case TValueKind::Text:
+      return value.Str;
+    case TValueKind::Array:
+      return ArrayText(*value.Array, separator);
   }
   return Text();
 }
@@ -199,7 +194,8 @@ Text NumberText(double number, bool integer, char decimalSeparator) {
   if (integer && std::fabs(number) < 1e18) return std::to_string(static_cast<int64_t>(number));
   TDecimal decimal = ToDecimal(number);
   bool fixed = decimal.Exponent < kSignificantDigits && decimal.Exponent >= kSmallestFixedExponent;
-  Text text = fixed ? FixedText(decimal, decimalSeparator) : ScientificText(decimal, decimalSeparator);
+  Text text =
+      fixed ? FixedText(decimal, decimalSeparator) : ScientificText(decimal, decimalSeparator);
   return decimal.Negative ? "-" + text : text;
 }
 
@@ -216,11 +212,19 @@ bool ReadLocaleNumber(const Text& text, char decimalSeparator, long double& numb
 
 bool ToNumber(const TValue& value, long double& number) {
   switch (value.Kind) {
-    case TValueKind::Empty: number = 0; return true;
-    case TValueKind::Number: number = value.Number; return true;
-    case TValueKind::Truth: number = value.Truth ? -1 : 0; return true;
-    case TValueKind::Text: return ReadLocaleNumber(value.Str, LocaleDecimalSeparator(), number);
-    case TValueKind::Array: return false;
+    case TValueKind::Empty:
+      number = 0;
+      return true;
+    case TValueKind::Number:
+      number = value.Number;
+      return true;
+    case TValueKind::Truth:
+      number = value.Truth ? -1 : 0;
+      return true;
+    case TValueKind::Text:
+      return ReadLocaleNumber(value.Str, LocaleDecimalSeparator(), number);
+    case TValueKind::Array:
+      return false;
   }
   return false;
 }
@@ -228,11 +232,19 @@ bool ToNumber(const TValue& value, long double& number) {
 bool ToTruth(const TValue& value, bool& truth) {
   long double number = 0;
   switch (value.Kind) {
-    case TValueKind::Empty: truth = false; return true;
-    case TValueKind::Number: truth = value.Number != 0; return true;
-    case TValueKind::Truth: truth = value.Truth; return true;
-    case TValueKind::Array: return false;
-    case TValueKind::Text: break;
+    case TValueKind::Empty:
+      truth = false;
+      return true;
+    case TValueKind::Number:
+      truth = value.Number != 0;
+      return true;
+    case TValueKind::Truth:
+      truth = value.Truth;
+      return true;
+    case TValueKind::Array:
+      return false;
+    case TValueKind::Text:
+      break;
   }
   if (SameAsciiText(value.Str, "True") || SameAsciiText(value.Str, "False")) {
     truth = SameAsciiText(value.Str, "True");
@@ -316,8 +328,10 @@ void SetStatement(TStack& stack, const TFormula& formula, int32_t index) {
   stored.Index = index < 0 ? StatementCount(stack) : index;
   const bool failed = stored.Code == kTextError;
   const Text expression = stored.Expression;
-  if (index < 0) stack.Items.push_back(std::move(data));
-  else stack.Items[index] = std::move(data);
+  if (index < 0)
+    stack.Items.push_back(std::move(data));
+  else
+    stack.Items[index] = std::move(data);
   if (failed && stack.Owner) stack.Owner->AddError(FormatMessage(kTextSyntaxError, {expression}));
 }
 

@@ -40,6 +40,17 @@ bool SysIsAlphaNumeric(char c);
 char SysLocaleChar(uint32_t setting, char fallback);
 SystemTime SysLocalTime();
 
+// A number rounded to a count of significant decimal digits (to nearest, ties to even, as
+// the C library's "%.*e" rounds): its digits without trailing zeros and the decimal
+// exponent of the first one. Infinities and not-a-number have no digits; only an
+// infinity is negative.
+struct SysDecimal {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+SysDecimal SysDecimalDigits(double number, int significantDigits);
+
 struct SysFileInfo {
   bool isFolder = false;
   uint32_t sizeLow = 0;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -52,11 +54,13 @@ int SysCodePage() {
 }
 
 void SysUpperBuffer(char* buffer, size_t length) {
-  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(Cp1251Upper(Unsigned(buffer[i])));
+  for (size_t i = 0; i < length; ++i)
+    buffer[i] = static_cast<char>(Cp1251Upper(Unsigned(buffer[i])));
 }
 
 void SysLowerBuffer(char* buffer, size_t length) {
-  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(Cp1251Lower(Unsigned(buffer[i])));
+  for (size_t i = 0; i < length; ++i)
+    buffer[i] = static_cast<char>(Cp1251Lower(Unsigned(buffer[i])));
 }
 
 int SysCompareStrings(uint32_t flags, const char* a, int lengthA, const char* b, int lengthB) {
@@ -181,4 +185,21 @@ bool SysMakeFolder(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   return mkdir(path.c_str(), 0755) == 0;
+}
+
+SysDecimal SysDecimalDigits(double number, int significantDigits) {
+  SysDecimal decimal;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, number);
+  const char* p = buffer;
+  if (*p == '-') {
+    decimal.negative = !std::isnan(number);
+    ++p;
+  }
+  for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
+    if (*p >= '0' && *p <= '9') decimal.digits += *p;
+  }
+  if (*p != '\0') decimal.exponent = std::atoi(p + 1);
+  while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
+  return decimal;
 }

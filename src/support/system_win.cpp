@@ -4,6 +4,22 @@
 #include "support/handles_win.h"
 #include "support/system.h"
 
+// The C runtime's own conversion of a double to decimal digits, which its "%.*e" formats
+// from: mode 2 gives at most ndigits significant digits, rounded to nearest with ties to
+// even, without trailing zeros. Called directly it spares the module the whole formatted
+// printing machinery.
+extern "C" char* __dtoa(double number, int mode, int ndigits, int* decimalPoint, int* sign,
+                        char** end);
+extern "C" void __freedtoa(char* digits);
+
+namespace {
+
+// What __dtoa reports as the decimal point of an infinity or not-a-number.
+constexpr int kNotFinite = 9999;
+constexpr int kSignificantDigitsMode = 2;
+
+}  // namespace
+
 int SysCodePage() {
   return static_cast<int>(GetACP());
 }
@@ -81,7 +97,8 @@ bool SysWriteFile(const std::string& path, const char* data, size_t count, bool 
 }
 
 bool SysReplaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool SysFileReadable(const std::string& path) {
@@ -136,4 +153,25 @@ bool SysMakeFolder(const std::string& path) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+SysDecimal SysDecimalDigits(double number, int significantDigits) {
+  SysDecimal decimal;
+  int decimalPoint = 0;
+  int sign = 0;
+  char* end = nullptr;
+  char* digits =
+      __dtoa(number, kSignificantDigitsMode, significantDigits, &decimalPoint, &sign, &end);
+  if (!digits) return decimal;
+  if (decimalPoint != kNotFinite) {
+    decimal.digits.assign(digits, end);
+    decimal.exponent = decimalPoint - 1;
+    decimal.negative = sign != 0;
+  } else {
+    // The formatted form shows no sign for not-a-number, and no digits for either.
+    decimal.negative = sign != 0 && digits[0] == 'I';
+  }
+  __freedtoa(digits);
+  while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
+  return decimal;
 }
