@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client_process.h"
+#include "message_count.h"
 
 #ifndef QIP_EXE
 #error "QIP_EXE must name qip.exe"
@@ -281,6 +284,50 @@ TEST(QipStandin, UserTypesAStatusHangsAndQuits) {
                           "\\Users\\123456\\_st_cust.txt\" picture=3 result=ok",
                       "form hide", "account account=\"555\" title=\"[qip] - 555\"", "hang ms=1500",
                       "awake", "quit reason=command", "qip exit code=0"});
+}
+
+// What the cycle benchmark reads: every message another process sends the client, by the
+// window's name and the message; the client's own changes to its controls do not count.
+TEST(QipStandin, CountsWhatOtherProcessesSendByWindowAndMessage) {
+  ClientProcess qip(QIP_EXE, TestFolder(), "qip.exe", "--count-messages --picture 11");
+  HWND main = qip.Window("TMainForm");
+  HWND form = qip.Window("TCusForm");
+  ASSERT_TRUE(main && form);
+  const FormControls controls = CollectLikeDriver(form);
+  ASSERT_TRUE(controls.shortText && controls.pictures);
+  const std::unique_ptr<void, decltype(&CloseHandle)> mapping(
+      OpenFileMappingA(FILE_MAP_READ, FALSE, standin::MessageCountName(qip.pid()).c_str()),
+      CloseHandle);
+  ASSERT_TRUE(mapping);
+  const std::unique_ptr<const void, decltype(&UnmapViewOfFile)> view(
+      MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(standin::MessageCountTable)),
+      UnmapViewOfFile);
+  ASSERT_TRUE(view);
+  const auto& table = *static_cast<const standin::MessageCountTable*>(view.get());
+  auto count = [&table](const char* target, UINT message) {
+    long sum = 0;
+    for (LONG i = 0; i < table.rows; ++i) {
+      if (table.row[i].message == message && std::strcmp(table.row[i].target, target) == 0)
+        sum += table.row[i].count;
+    }
+    return sum;
+  };
+  const long nullsBefore = count("main", WM_NULL);
+
+  SendMessageA(main, WM_NULL, 0, 0);
+  SendMessageA(main, WM_NULL, 0, 0);
+  char text[64] = {};
+  SendMessageA(controls.shortText, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(SendMessageA(controls.pictures, CB_GETCURSEL, 0, 0), 11);
+  ASSERT_TRUE(qip.Run("type short Дома\npick 3\n"));
+
+  EXPECT_EQ(count("main", WM_NULL) - nullsBefore, 2);
+  EXPECT_EQ(count("short", WM_GETTEXT), 1);
+  EXPECT_EQ(count("pictures", CB_GETCURSEL), 1);
+  EXPECT_EQ(count("short", WM_SETTEXT), 0);
+  EXPECT_EQ(count("pictures", CB_SETCURSEL), 0);
+  EXPECT_EQ(table.missed, 0);
+  EXPECT_EQ(qip.Finish(), 0u);
 }
 
 }  // namespace
