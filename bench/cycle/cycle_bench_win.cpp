@@ -32,7 +32,7 @@ struct Configuration {
   int qips, rnqs;
 };
 
-// The configurations of the table: none, one QIP, a few, and all 21 slots.
+// None, one QIP, a few of both kinds, and as many as there are client slots (21).
 const Configuration kConfigurations[] = {{0, 0}, {1, 0}, {2, 1}, {15, 6}};
 
 // Cycles that fill the slots and make the first writes before anything is timed.
