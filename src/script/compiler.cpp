@@ -1,28 +1,23 @@
 // The line compiler: one script line to a TFormula, its expression to postfix code.
 #include "script/compiler.h"
 
-#include <charconv>
-
 #include "script/values.h"
 #include "support/system.h"
 
 namespace {
 
 constexpr TOperatorInfo kOperators[kOperatorCount] = {
-    {"+", 2, 1},        {"-", 2, 1},         {"*", 2, 2},       {"/", 2, 2},
-    {"^", 2, 3},        {"result", -1, 3},   {"sin", 1, 3},     {"cos", 1, 3},
-    {"tan", 1, 3},      {"cotan", 1, 3},     {"arcsin", 1, 3},  {"arccos", 1, 3},
-    {"arctan", 1, 3},   {"arccot", 1, 3},    {"ln", 1, 3},      {"log10", 1, 3},
-    {"log2", 1, 3},     {"exp", 1, 3},       {"log", -1, 3},    {"pi", 0, 3},
-    {"poly", -1, 3},    {"min", -1, 3},      {"max", -1, 3},    {"mean", -1, 3},
-    {"sum", -1, 3},     {"root", -1, 3},     {"sign", 1, 3},    {"abs", 1, 3},
-    {"sqr", 1, 3},      {"sqrt", 1, 3},      {"cstr", 1, 3},    {"string", 1, 3},
-    {"isreal", 1, 3},   {"isvirtual", 1, 3}, {"isstring", 1, 3}, {"true", 0, 3},
-    {"false", 0, 3},    {"ifthen", -1, 3},   {"options", 1, 3}, {"len", 1, 3},
-    {"lcase", 1, 3},    {"ucase", 1, 3},     {"trim", 1, 3},    {"pos", 2, 3},
-    {"replace", -1, 3}, {"midstr", -1, 3},   {"=", 2, 1},       {">", 2, 1},
-    {"<", 2, 1},        {"&", 2, 1},         {"|", 2, 1},       {"not", 1, 3},
-    {"in", 2, 3},       {"array", -1, 3},
+    {"+", 2, 1},       {"-", 2, 1},      {"*", 2, 2},       {"/", 2, 2},         {"^", 2, 3},
+    {"result", -1, 3}, {"sin", 1, 3},    {"cos", 1, 3},     {"tan", 1, 3},       {"cotan", 1, 3},
+    {"arcsin", 1, 3},  {"arccos", 1, 3}, {"arctan", 1, 3},  {"arccot", 1, 3},    {"ln", 1, 3},
+    {"log10", 1, 3},   {"log2", 1, 3},   {"exp", 1, 3},     {"log", -1, 3},      {"pi", 0, 3},
+    {"poly", -1, 3},   {"min", -1, 3},   {"max", -1, 3},    {"mean", -1, 3},     {"sum", -1, 3},
+    {"root", -1, 3},   {"sign", 1, 3},   {"abs", 1, 3},     {"sqr", 1, 3},       {"sqrt", 1, 3},
+    {"cstr", 1, 3},    {"string", 1, 3}, {"isreal", 1, 3},  {"isvirtual", 1, 3}, {"isstring", 1, 3},
+    {"true", 0, 3},    {"false", 0, 3},  {"ifthen", -1, 3}, {"options", 1, 3},   {"len", 1, 3},
+    {"lcase", 1, 3},   {"ucase", 1, 3},  {"trim", 1, 3},    {"pos", 2, 3},       {"replace", -1, 3},
+    {"midstr", -1, 3}, {"=", 2, 1},      {">", 2, 1},       {"<", 2, 1},         {"&", 2, 1},
+    {"|", 2, 1},       {"not", 1, 3},    {"in", 2, 3},      {"array", -1, 3},
 };
 
 bool IsDigit(char c) {
@@ -39,8 +34,16 @@ bool IsNamePart(char c) {
 
 bool IsOperatorChar(char c) {
   switch (c) {
-    case '+': case '-': case '*': case '/': case '^':
-    case '=': case '>': case '<': case '&': case '|':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '=':
+    case '>':
+    case '<':
+    case '&':
+    case '|':
       return true;
     default:
       return false;
@@ -85,14 +88,15 @@ bool ReadNumberToken(const Text& token, double& number) {
   int digits = 0;
   int stops = 0;
   for (char c : token) {
-    if (IsDigit(c)) ++digits;
-    else if (c == '.') ++stops;
-    else return false;
+    if (IsDigit(c))
+      ++digits;
+    else if (c == '.')
+      ++stops;
+    else
+      return false;
   }
   if (digits == 0 || stops > 1) return false;
-  const char* end = token.data() + token.size();
-  auto outcome = std::from_chars(token.data(), end, number, std::chars_format::fixed);
-  return outcome.ec == std::errc() && outcome.ptr == end;
+  return SysReadDecimal(token.data(), token.data() + token.size(), number);
 }
 
 TCodeToken DecodeToken(const Text& token) {
@@ -357,11 +361,16 @@ void PlaceToken(TPostfixState& state, const Text& token) {
   state.OperandExpected = false;
   char c = token[0];
   TOperatorCode op = FindOperator(token);
-  if (op != kOpNone) PlaceName(state, token, op);
-  else if (c == kQuote || IsNumberPart(c) || IsNameStart(c)) PlaceOperand(state, token);
-  else if (IsOpening(c)) PlaceOpening(state, token);
-  else if (IsClosing(c)) PlaceClosing(state);
-  else if (c == ';') PlaceSeparator(state);
+  if (op != kOpNone)
+    PlaceName(state, token, op);
+  else if (c == kQuote || IsNumberPart(c) || IsNameStart(c))
+    PlaceOperand(state, token);
+  else if (IsOpening(c))
+    PlaceOpening(state, token);
+  else if (IsClosing(c))
+    PlaceClosing(state);
+  else if (c == ';')
+    PlaceSeparator(state);
 }
 
 TProgram FailedProgram() {
@@ -452,13 +461,20 @@ namespace {
 // Flag bits of the marker characters of a line that begins with ">".
 int32_t MarkerFlag(char c) {
   switch (c) {
-    case '>': return 2;
-    case ' ': return 256;
-    case '?': return 32;
-    case '!': return 16;
-    case '*': return 8;
-    case '"': return 4;
-    default: return 0;
+    case '>':
+      return 2;
+    case ' ':
+      return 256;
+    case '?':
+      return 32;
+    case '!':
+      return 16;
+    case '*':
+      return 8;
+    case '"':
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -516,8 +532,10 @@ TProgram CompileProgram(const Text& calcText) {
   TPostfixState state(calcText);
   while (state.Pos < calcText.size() && !state.Failed) PlaceToken(state, ReadToken(state));
   while (!state.Failed && !state.Stack.empty()) {
-    if (TopIsBracket(state)) state.Failed = true;
-    else PopToCode(state);
+    if (TopIsBracket(state))
+      state.Failed = true;
+    else
+      PopToCode(state);
   }
   return state.Failed ? FailedProgram() : std::move(state.Program);
 }

@@ -1,7 +1,6 @@
 // Script values, their conversions, and the statement store.
 #include "script/values.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "script/evaluator.h"
@@ -203,9 +202,7 @@ bool ReadLocaleNumber(const Text& text, char decimalSeparator, long double& numb
   Text normal;
   if (!NormaliseNumber(text, decimalSeparator, normal)) return false;
   double parsed = 0;
-  const char* end = normal.data() + normal.size();
-  auto outcome = std::from_chars(normal.data(), end, parsed);
-  if (outcome.ec != std::errc() || outcome.ptr != end) return false;
+  if (!SysReadDecimal(normal.data(), normal.data() + normal.size(), parsed)) return false;
   number = parsed;
   return true;
 }

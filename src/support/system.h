@@ -50,6 +50,11 @@ struct SysDecimal {
   int exponent = 0;
 };
 SysDecimal SysDecimalDigits(double number, int significantDigits);
+// Reads a whole number written in the C form (a minus, digits, a full stop, digits, an
+// exponent), rounded to the nearest double. False when the text is not all read, or when
+// the value lies beyond the doubles (an infinity, or nothing but zero left of a number
+// that is not zero).
+bool SysReadDecimal(const char* first, const char* last, double& number);
 
 struct SysFileInfo {
   bool isFolder = false;

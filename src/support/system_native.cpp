@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,11 @@ bool SysMakeFolder(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   return mkdir(path.c_str(), 0755) == 0;
+}
+
+bool SysReadDecimal(const char* first, const char* last, double& number) {
+  auto outcome = std::from_chars(first, last, number);
+  return outcome.ec == std::errc() && outcome.ptr == last;
 }
 
 SysDecimal SysDecimalDigits(double number, int significantDigits) {

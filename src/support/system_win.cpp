@@ -1,6 +1,10 @@
 // The system seam of the Windows build: the ANSI functions of user32 and kernel32.
 #include <windows.h>
 
+#include <clocale>
+#include <cmath>
+#include <string>
+
 #include "support/handles_win.h"
 #include "support/system.h"
 
@@ -11,6 +15,8 @@
 extern "C" char* __dtoa(double number, int mode, int ndigits, int* decimalPoint, int* sign,
                         char** end);
 extern "C" void __freedtoa(char* digits);
+// The same library's correctly rounded reading; far smaller than std::from_chars.
+extern "C" double __strtod(const char* text, char** end);
 
 namespace {
 
@@ -153,6 +159,31 @@ bool SysMakeFolder(const std::string& path) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+static bool NonZeroDigitBeforeExponent(const char* first, const char* last) {
+  for (; first != last && *first != 'e' && *first != 'E'; ++first) {
+    if (*first >= '1' && *first <= '9') return true;
+  }
+  return false;
+}
+
+bool SysReadDecimal(const char* first, const char* last, double& number) {
+  // The C library reads with its locale's decimal point, which another module in the
+  // player's process may have changed: the full stop is put in as that point.
+  if (first == last) return false;
+  std::string text(first, last);
+  const char* point = localeconv()->decimal_point;
+  if (point && point[0] != '\0' && point[1] == '\0') {
+    for (char& c : text) {
+      if (c == '.') c = point[0];
+    }
+  }
+  char* end = nullptr;
+  number = __strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+  if (std::isinf(number)) return false;
+  return number != 0 || !NonZeroDigitBeforeExponent(first, last);
 }
 
 SysDecimal SysDecimalDigits(double number, int significantDigits) {

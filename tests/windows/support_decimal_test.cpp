@@ -3,6 +3,8 @@
 // exponent and sign for every kind of double, ties at the last digit above all.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -89,4 +91,71 @@ TEST(DecimalDigits, EverydayNumbersMatchTheFormattedForm) {
   }
 }
 
+// Reading a number back: the Windows build reads with the C library's own conversion, held
+// here against std::from_chars, which the native build uses, for the same results and the
+// same refusals.
+::testing::AssertionResult ReadsAsFromChars(const std::string& text) {
+  double expected = 0;
+  auto outcome = std::from_chars(text.data(), text.data() + text.size(), expected);
+  const bool expectedOk = outcome.ec == std::errc() && outcome.ptr == text.data() + text.size();
+  double actual = 0;
+  const bool actualOk = SysReadDecimal(text.data(), text.data() + text.size(), actual);
+  if (actualOk == expectedOk &&
+      (!actualOk || std::memcmp(&actual, &expected, sizeof actual) == 0)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << text << ": from_chars " << expectedOk << " " << expected
+                                       << ", read " << actualOk << " " << actual;
+}
+
+TEST(DecimalReading, AgreesWithFromChars) {
+  const char* cases[] = {"0",
+                         "1",
+                         "-1",
+                         "1.5",
+                         "0.1",
+                         "12.",
+                         ".5",
+                         "1e308",
+                         "1.8e308",
+                         "-1e309",
+                         "1e-320",
+                         "4.9e-324",
+                         "2e-324",
+                         "1e-400",
+                         "0e999",
+                         "0.000",
+                         "-0",
+                         "9007199254740993",
+                         "2.2250738585072011e-308",
+                         "1.7976931348623157e308",
+                         "123456789012345678901234567890",
+                         "1.5x",
+                         "1..5",
+                         "",
+                         "e5"};
+  for (const char* text : cases) EXPECT_TRUE(ReadsAsFromChars(text));
+  std::mt19937_64 random(20261213);
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures < 10; ++i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", static_cast<int>(random() % 18) + 1,
+                  static_cast<double>(random() % 100000000) / std::pow(10.0, random() % 12));
+    if (!ReadsAsFromChars(text)) {
+      ADD_FAILURE() << ReadsAsFromChars(text).message();
+      ++failures;
+    }
+  }
+}
+
+TEST(DecimalReading, AFullStopIsReadWhateverTheLibrarysLocale) {
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = before ? before : "C";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "Russian"), nullptr);
+  double number = 0;
+  const std::string text = "2.5";
+  EXPECT_TRUE(SysReadDecimal(text.data(), text.data() + text.size(), number));
+  EXPECT_EQ(number, 2.5);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
 }  // namespace
