@@ -45,6 +45,9 @@ struct TClient {
   // may not be what was written, so LastSet is not known. The next reading takes what the
   // client then shows as LastSet, never as a change made by hand.
   bool LastSetUnknown = false;
+  // The client's executable, as the slot was filled: a client found again after a crash is
+  // the same program under the same account.
+  ::Text ExecutablePath;
 };
 
 // QIP's descriptor first, then R&Q's; built at module load, never changed afterwards.

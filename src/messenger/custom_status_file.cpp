@@ -46,12 +46,21 @@ bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet) {
   return lastSet.Picture >= 1 && text.find(EntryLine(lastSet)) != Text::npos;
 }
 
-bool RestoreCustomStatusFile(TClient& slot) {
-  if (slot.LastSet.Picture < 1) return false;
+FileEditOutcome EditCustomStatusFile(const TClient& slot, bool retry) {
+  if (slot.LastSet.Picture < 1) return FileEditOutcome::kNothingToGiveBack;
   const Text path = slot.ProfileFolder + kCustomStatusFileName;
+  if (!FileExists(path)) return FileEditOutcome::kNothingToGiveBack;
   Text text;
-  // A file held open by another program, or one that is not text, is left as it is: the
-  // edit must never lose the file's content.
-  if (!ReadWholeFile(path, text) || text.find('\0') != Text::npos) return false;
-  return ReplaceFileBytes(path, RestoredCustomStatusText(slot, text));
+  // A file held open by another program is left as it is, for a later try; one that is not
+  // text is never touched: the edit must never lose the file's content.
+  if (!ReadWholeFile(path, text)) return FileEditOutcome::kNotNow;
+  const bool holds = CustomStatusFileStillHolds(text, slot.LastSet);
+  if (text.find('\0') != Text::npos || (retry && !holds))
+    return FileEditOutcome::kNothingToGiveBack;
+  if (ReplaceFileBytes(path, RestoredCustomStatusText(slot, text))) return FileEditOutcome::kDone;
+  return holds ? FileEditOutcome::kNotNow : FileEditOutcome::kNothingToGiveBack;
+}
+
+bool RestoreCustomStatusFile(TClient& slot) {
+  return EditCustomStatusFile(slot, false) == FileEditOutcome::kDone;
 }

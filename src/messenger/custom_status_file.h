@@ -17,5 +17,14 @@ Text RestoredCustomStatusText(const TClient& slot, const Text& text);
 // Whether the file's text still holds the entry of the plug-in's last texts, that is, whether
 // an edit not made yet still has something to give back.
 bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet);
+// What became of an edit of the file.
+enum class FileEditOutcome {
+  kDone,               // written back
+  kNothingToGiveBack,  // no picture seen, no file, not text, or the plug-in's texts gone
+  kNotNow,             // the file could not be read or written now (held open): try again
+};
+// The edit of RestoredCustomStatusText, made whole or not at all. A retry touches the file
+// only while it still holds the plug-in's last texts.
+FileEditOutcome EditCustomStatusFile(const TClient& slot, bool retry);
 // True when the file was found and written back.
 bool RestoreCustomStatusFile(TClient& slot);

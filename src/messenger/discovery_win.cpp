@@ -18,7 +18,9 @@ namespace {
 
 const char kQipCaptionPrefix[] = "[qip] - ";
 
-TWindowsAr KnownMainWindows() {
+}  // namespace
+
+TWindowsAr RunningMainWindows() {
   TWindowsAr list;
   const Text nul(1, '\0');
   list.ClassFilter =
@@ -27,16 +29,12 @@ TWindowsAr KnownMainWindows() {
   return list;
 }
 
+namespace {
+
 bool AccountAccepted(const TClient& slot) {
   if (SettingChecked(AllQIP)) return true;
   const Text wanted = SettingText(CustomQIP);
   return !wanted.empty() && slot.MainWindow.Text.find(wanted) != Text::npos;
-}
-
-Text ProfileFolderOf(const TClient& slot) {
-  Text account =
-      ReplaceText(slot.MainWindow.Text, kQipCaptionPrefix, "", kReplaceAll | kReplaceIgnoreCase);
-  return DirectoryOfPath(ProcessExePath(slot.ProcessId)) + "Users\\" + account + "\\";
 }
 
 // The first window of the form's class among the main window's siblings that belongs to
@@ -51,6 +49,12 @@ HWND FindStatusForm(const TClient& slot) {
   return form;
 }
 
+// The profile folder of the account the window now shows, for the slot's executable.
+Text ProfileFolderFor(const TClient& slot, const Text& mainText) {
+  Text account = ReplaceText(mainText, kQipCaptionPrefix, "", kReplaceAll | kReplaceIgnoreCase);
+  return DirectoryOfPath(slot.ExecutablePath) + "Users\\" + account + "\\";
+}
+
 bool Abandon(TClient& slot, bool result) {
   ClearSlot(slot);
   return result;
@@ -62,7 +66,8 @@ bool DiscoverClients() {
   for (TClient& slot : CurrentSettings.ClientSlots) {
     if (slot.ProcessId != 0 && !IsLiveWindow(slot.StatusForm.Handle)) RestoreStatus(slot);
   }
-  TWindowsAr list = KnownMainWindows();
+  RetryPendingFileEdits();
+  TWindowsAr list = RunningMainWindows();
   for (int32_t i = 0; i < list.Count; ++i)
     ConsiderWindow(ProcessOfWindow(list.Windows[i]), list.Windows[i]);
   return true;
@@ -79,9 +84,16 @@ void ConsiderWindow(DWORD processId, HWND window) {
   for (TClient& slot : CurrentSettings.ClientSlots) {
     if (slot.ProcessId == 0 || slot.ProcessId != processId || slot.MainWindow.Handle != window)
       continue;
-    // The window shows something else now (another account): the slot is filled afresh,
-    // once the restore has reached the client.
-    if (slot.MainWindow.Text != current.Text) RestoreStatus(slot);
+    // The window shows something else now: the slot is filled afresh, once its status is
+    // given back. Under another account the window is no longer the old account's: its
+    // file gets the status instead.
+    if (slot.MainWindow.Text != current.Text) {
+      if (ProfileFolderFor(slot, current.Text) != slot.ProfileFolder) {
+        ReleaseForAnotherAccount(slot);
+      } else {
+        RestoreStatus(slot);
+      }
+    }
     if (slot.ProcessId != 0) processId = 0;
   }
   if (processId == 0) return;
@@ -102,6 +114,7 @@ bool FillSlot(TClient& slot, DWORD processId, HWND window) {
   if (!operation.Answered() || !AccountAccepted(slot)) return Abandon(slot, false);
   AdoptDescriptor(slot);
   if (!slot.FindControls) return Abandon(slot, false);
+  slot.ExecutablePath = ProcessExePath(processId);
   slot.ProfileFolder = ProfileFolderOf(slot);
   slot.StatusForm.Handle = FindStatusForm(slot);
   if (!IsLiveWindow(slot.StatusForm.Handle)) return Abandon(slot, false);
@@ -114,6 +127,10 @@ bool FillSlot(TClient& slot, DWORD processId, HWND window) {
   slot.Saved[slot.SavedIndex] = shown;
   slot.LastSet = shown;
   return true;
+}
+
+Text ProfileFolderOf(const TClient& slot) {
+  return ProfileFolderFor(slot, slot.MainWindow.Text);
 }
 
 void AdoptDescriptor(TClient& slot) {

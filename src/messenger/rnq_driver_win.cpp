@@ -2,6 +2,7 @@
 #include "messenger/rnq_driver_win.h"
 
 #include "messenger/client_conversation_win.h"
+#include "messenger/client_win.h"
 #include "messenger/driver_rules.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
@@ -25,10 +26,9 @@ void SetText(HWND window, const Text& text) {
   SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-bool WouldChange(const TClient& slot, const Text& shown, const TStatus& request) {
-  if (SettingChecked(SetStatus) && !SameText(shown, request.Status)) return true;
-  return SettingChecked(SetLongStatus) &&
-         !SameText(ClientWindowText(slot.Controls[kControlLongText].Handle), request.Status2);
+bool WouldChange(const TStatus& shown, const TStatus& request) {
+  return (SettingChecked(SetStatus) && !SameText(shown.Status, request.Status)) ||
+         (SettingChecked(SetLongStatus) && !SameText(shown.Status2, request.Status2));
 }
 
 }  // namespace
@@ -48,22 +48,41 @@ bool FindRnqControls(TClient& slot) {
 
 bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   if (!FindRnqControls(slot)) return false;
-  Text shown = ClientWindowText(slot.Controls[kControlShortText].Handle);
+  TStatus shown = ReadClientStatus(slot);
   if (!ClientAnswers()) return true;
-  bool go = SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown));
-  if (!go || !WouldChange(slot, shown, request)) return true;
+  // As for QIP: what the client shows after a write it did not answer in full is that
+  // write's outcome; anything else that differs from the last write was set by hand, and
+  // becomes the user's saved status.
+  if (slot.LastSetUnknown) {
+    slot.LastSet = shown;
+    slot.LastSetUnknown = false;
+  }
+  if (StatusesDiffer(shown, slot.LastSet)) {
+    slot.SavedIndex = 0;
+    slot.Saved[0] = shown;
+    slot.LastSet = shown;
+  }
+  // While the player is stopped the request is the slot's saved status itself, so a change
+  // just adopted is what is written.
+  const TStatus& wanted = request;
+  bool go =
+      SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
+  if (!go || !WouldChange(shown, wanted)) return true;
   HWND form = slot.StatusForm.Handle;
   if (SettingChecked(Compatible)) {
     ClickCell(form, 0);
     if (!IsWindowVisible(form)) PressEnterAndClose(form);
   }
   if (IsLiveWindow(slot.Controls[kControlShortText].Handle) && SettingChecked(SetStatus)) {
-    SetText(slot.Controls[kControlShortText].Handle, request.Status);
+    SetText(slot.Controls[kControlShortText].Handle, wanted.Status);
   }
   if (IsLiveWindow(slot.Controls[kControlLongText].Handle) && SettingChecked(SetLongStatus)) {
-    SetText(slot.Controls[kControlLongText].Handle, request.Status2);
+    SetText(slot.Controls[kControlLongText].Handle, wanted.Status2);
   }
   // A form open on screen is confirmed by the user.
   if (!IsWindowVisible(form)) PressEnterAndClose(form);
+  TStatus after = ReadClientStatus(slot);
+  slot.LastSetUnknown = !ClientAnswers();
+  if (!slot.LastSetUnknown) slot.LastSet = after;
   return true;
 }

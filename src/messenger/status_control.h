@@ -12,9 +12,25 @@ bool FillSlot(TClient& slot, DWORD processId, HWND window);
 void AdoptDescriptor(TClient& slot);
 Text ProcessExePath(DWORD processId);
 bool ApplyStatus(TClient& slot, const TStatus& status);
+#include <vector>
+
 // Frees the slot once the user's saved status is back (as SaveRestore asks); a client that
 // did not answer keeps its slot for another try.
 void RestoreStatus(TClient& slot);
 // The plug-in lets go of the slot for good (switched off, or unloading): a restore, and for
 // a QIP that does not answer the file edit; the slot is free afterwards in every case.
 void ReleaseSlot(TClient& slot);
+
+// QIP's file given the slot's saved texts back; an edit that cannot be made now is kept and
+// tried again (RetryPendingFileEdits) until it is made or the file no longer holds the
+// plug-in's texts.
+void GiveBackByFile(const TClient& slot);
+void RetryPendingFileEdits();
+// The file edits still to be made: copies of the slots they are for.
+const std::vector<TClient>& PendingFileEdits();
+// Another account now shows in the slot's main window: the old account's file gets its
+// saved texts back, never the window; the slot is free afterwards.
+void ReleaseForAnotherAccount(TClient& slot);
+// The top-level windows of the known clients' main-window classes.
+TWindowsAr RunningMainWindows();
+Text ProfileFolderOf(const TClient& slot);

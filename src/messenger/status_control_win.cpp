@@ -2,6 +2,7 @@
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/custom_status_file.h"
+#include "messenger/driver_rules.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
@@ -20,12 +21,28 @@ bool IsLiveSlot(const TClient& slot) {
   return IsLiveWindow(slot.StatusForm.Handle);
 }
 
+// File edits that could not be made yet, from a failed try until one succeeds or the file
+// no longer holds the plug-in's texts; the restore journal keeps them over a restart.
+std::vector<TClient> gPendingFileEdits;
+
+// The one rule of every restore: the user's saved status goes back only where the client
+// still shows what the plug-in wrote (LastSet). Whatever else it shows is the user's own,
+// set by hand since, and is kept. A form that has gone leaves the file edit, which replaces
+// only the plug-in's own texts.
+bool ShowsWhatThePluginWrote(const TClient& slot) {
+  if (!IsLiveSlot(slot)) return true;
+  TStatus shown = ReadClientStatus(slot);
+  return slot.LastSetUnknown || !StatusesDiffer(shown, slot.LastSet);
+}
+
 }  // namespace
 
 bool ApplyStatus(TClient& slot, const TStatus& status) {
   if (!IsLiveSlot(slot)) {
     // The form has gone: only QIP's file can still be given the user's saved texts.
-    return IsQipSlot(slot) && slot.ProcessId != 0 && RestoreCustomStatusFile(slot);
+    if (!IsQipSlot(slot) || slot.ProcessId == 0) return false;
+    GiveBackByFile(slot);
+    return true;
   }
   if (!slot.WriteStatus) return false;
   // One cycle's work on the slot, unless it is part of a restore already under way.
@@ -40,7 +57,7 @@ void RestoreStatus(TClient& slot) {
   RestoreRun run;
   // Whatever the client missed before, the restore gives it a fresh, bounded chance.
   ClientOperation operation(slot.ProcessId, ClientOperation::kFresh);
-  if (SettingChecked(SaveRestore)) {
+  if (SettingChecked(SaveRestore) && ShowsWhatThePluginWrote(slot)) {
     for (int32_t n = slot.SavedIndex; n >= 0; --n) ApplyStatus(slot, slot.Saved[n]);
   }
   // A client that did not answer keeps its slot, and with it the status to give back: the
@@ -55,6 +72,41 @@ void ReleaseSlot(TClient& slot) {
   if (slot.ProcessId == 0) return;
   // No later chance: a QIP that still does not answer gets the user's texts in its file,
   // where it finds them when it starts again.
-  if (IsQipSlot(slot) && SettingChecked(SaveRestore)) RestoreCustomStatusFile(slot);
+  if (IsQipSlot(slot) && SettingChecked(SaveRestore)) GiveBackByFile(slot);
+  ClearSlot(slot);
+}
+
+void GiveBackByFile(const TClient& slot) {
+  if (EditCustomStatusFile(slot, false) != FileEditOutcome::kNotNow) return;
+  for (const TClient& pending : gPendingFileEdits) {
+    if (pending.ProfileFolder == slot.ProfileFolder) return;
+  }
+  TClient kept;
+  kept.ProcessName = slot.ProcessName;
+  kept.MainWindow.ClassName = slot.MainWindow.ClassName;
+  kept.MainWindow.Text = slot.MainWindow.Text;
+  kept.ProfileFolder = slot.ProfileFolder;
+  kept.ExecutablePath = slot.ExecutablePath;
+  kept.Saved[0] = slot.Saved[slot.SavedIndex];
+  kept.LastSet = slot.LastSet;
+  gPendingFileEdits.push_back(kept);
+}
+
+void RetryPendingFileEdits() {
+  for (size_t i = 0; i < gPendingFileEdits.size();) {
+    if (EditCustomStatusFile(gPendingFileEdits[i], true) == FileEditOutcome::kNotNow) {
+      ++i;
+    } else {
+      gPendingFileEdits.erase(gPendingFileEdits.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+const std::vector<TClient>& PendingFileEdits() {
+  return gPendingFileEdits;
+}
+
+void ReleaseForAnotherAccount(TClient& slot) {
+  if (IsQipSlot(slot) && SettingChecked(SaveRestore)) GiveBackByFile(slot);
   ClearSlot(slot);
 }

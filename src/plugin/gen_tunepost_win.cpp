@@ -1,6 +1,8 @@
 // The module's entry: the exported record, module load and unload, init, config and quit.
 #include "messenger/client.h"
 #include "messenger/qip_driver_win.h"
+#include "messenger/restore_journal.h"
+#include "messenger/restore_journal_win.h"
 #include "messenger/rnq_driver_win.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
@@ -8,6 +10,7 @@
 #include "script/math_parser.h"
 #include "settings/config_dialog_win.h"
 #include "settings/settings_file.h"
+#include "settings/settings_place.h"
 #include "support/clock.h"
 #include "support/file.h"
 
@@ -30,6 +33,9 @@ int32_t Init() {
     ScriptEngine.reset(new TMathParser);
     LoadSettings();
     PostingPaused = ReadPostingPaused();
+    // Before the first discovery: a journal left behind means the last run did not end in
+    // order. It lies beside the settings files, where they were just read from.
+    RecoverFromRestoreJournal(JournalPath(SettingsReadBase()));
     SyncHostHooks();
   });
   return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "messenger/restore_journal_win.h"
 #include "messenger/status_control.h"
 #include "plugin/ApolloCommands.h"
 #include "plugin/gen_tunepost.h"
@@ -46,6 +47,8 @@ void RunCycle() {
       }
     }
   }
+  // Written only when what is to be given back has changed.
+  KeepRestoreJournal();
   // An unchanged tray text takes down a balloon that may still be showing.
   if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray))
     ShowTrayText("");
@@ -54,6 +57,7 @@ void RunCycle() {
 
 void RestoreAllSlots() {
   for (TClient& slot : CurrentSettings.ClientSlots) RestoreStatus(slot);
+  KeepRestoreJournal();
 }
 
 bool IsClosingMessage(UINT message, WPARAM wParam) {
@@ -201,4 +205,5 @@ void SyncHostHooks() {
   if (SettingChecked(SaveRestore)) {
     for (TClient& slot : CurrentSettings.ClientSlots) ReleaseSlot(slot);
   }
+  KeepRestoreJournal();
 }

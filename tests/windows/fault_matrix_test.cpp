@@ -87,16 +87,23 @@ std::string ProfileFile(const ClientProcess& qip, const std::string& account) {
   return exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt";
 }
 
-// QIP's file as the stand-in keeps it: 30 lines, the user's texts in line 11.
-std::string UsersQipFile() {
+// QIP's file as the stand-in keeps it: 30 lines, the status's texts in line 11.
+std::string QipFile(const std::string& status, const std::string& status2) {
   std::string bytes;
   for (int line = 0; line < 30; ++line) {
-    bytes += line == 11 ? std::string("Дома") + kSeparator + "Вернусь к вечеру"
-                        : std::string(kSeparator);
+    bytes += line == 11 ? status + kSeparator + status2 : std::string(kSeparator);
     bytes += "\r\n";
   }
   return bytes;
 }
+
+std::string UsersQipFile() {
+  return QipFile("Дома", "Вернусь к вечеру");
+}
+
+// A status the user sets by hand.
+const char kByHand[] = "type short Сам\ntype long Ушёл\n";
+const char kByHandConfirmTail[] = "status=\"Сам\" status2=\"Ушёл\"";
 
 class FaultMatrix : public ::testing::Test {
  protected:
@@ -144,6 +151,15 @@ class FaultMatrix : public ::testing::Test {
     session_.Send("close\n");
     EXPECT_EQ(session_.Finish(), 0u);
   }
+  // The player ends at once, leaving the track in the clients; then it starts again, and a
+  // command arms the module's timer (the player stays stopped).
+  void CrashAndRestart(const std::function<void()>& meanwhile = [] {}) {
+    session_.Send("crash\n");
+    EXPECT_EQ(session_.Finish(), 9u);
+    meanwhile();
+    ASSERT_TRUE(session_.Start(kPlaylist));
+    session_.Send("stop\n");
+  }
   void Stop() {
     session_.Send("stop\n");
     AwaitCycles(3);
@@ -170,6 +186,13 @@ class FaultMatrix : public ::testing::Test {
   void ExpectUsersQipFile(const ClientProcess& qip, const std::string& account) {
     EXPECT_EQ(ReadBytes(ProfileFile(qip, account)), UsersQipFile())
         << "QIP " << account << "'s file";
+  }
+  void ExpectByHand(const ClientProcess& client, const char* formClass) {
+    EXPECT_NE(LastConfirm(client).find(kByHandConfirmTail), std::string::npos)
+        << LastConfirm(client);
+    Shown shown = FormOf(client, formClass);
+    EXPECT_EQ(shown.status, "Сам") << formClass;
+    EXPECT_EQ(shown.status2, "Ушёл") << formClass;
   }
   void ExpectUsersRnq(const ClientProcess& rnq) {
     const std::string last = LastConfirm(rnq);
@@ -315,6 +338,109 @@ TEST_F(FaultMatrix, AClientKilledWhileMusicPlays) {
   Close();
   ExpectUsersQipFile(*qip, "109");
   ExpectUsersRnq(*rnq);
+}
+
+// The player crashes while the track shows: at the next start the journal it left gives
+// every client the user's status back before anything else, and a stop and a close keep it.
+TEST_F(FaultMatrix, ACrashThenARestartThenAStop) {
+  auto qip = Qip("201");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  CrashAndRestart();
+  AwaitCycles(2);
+  ExpectUsersQip(*qip, "201");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "201");
+  ExpectUsersRnq(*rnq);
+}
+
+// The user sets a status by hand after the crash: the restart leaves it alone.
+TEST_F(FaultMatrix, ACrashThenAHandChangeBeforeTheRestart) {
+  auto qip = Qip("202");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  CrashAndRestart([&] { ASSERT_TRUE(qip->Run(std::string(kByHand) + "ok\n")); });
+  AwaitCycles(2);
+  Close();
+  ExpectByHand(*qip, "TCusForm");
+  EXPECT_EQ(ReadBytes(ProfileFile(*qip, "202")), QipFile("Сам", "Ушёл"));
+  ExpectUsersRnq(*rnq);
+}
+
+// QIP quits while its file is held open by another program, and the player crashes: the
+// edit is kept over the restart and made once the file is released.
+TEST_F(FaultMatrix, ACrashWhileQipsFileIsHeldOpen) {
+  auto qip = Qip("203");
+  Play();
+  AwaitTrack(*qip);
+  AwaitCycles(1);
+  HANDLE held = CreateFileA(ProfileFile(*qip, "203").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  qip->Finish();
+  AwaitCycles(2);
+  CrashAndRestart();
+  AwaitCycles(2);
+  CloseHandle(held);
+  AwaitCycles(2);
+  ExpectUsersQipFile(*qip, "203");
+  Close();
+  ExpectUsersQipFile(*qip, "203");
+}
+
+// Whatever a client shows that the plug-in did not write is the user's: QIP's status set by
+// hand just before the close is kept, and R&Q's set by hand during the music becomes its
+// saved status, which the close gives back.
+TEST_F(FaultMatrix, AStatusSetByHandIsTheUsers) {
+  auto qip = Qip("204");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  ASSERT_TRUE(rnq->Run(std::string(kByHand) + "enter\n"));
+  AwaitCycles(2);
+  // Right after a cycle, so that the close comes before the next one.
+  AwaitCycles(1);
+  ASSERT_TRUE(qip->Run(std::string(kByHand) + "ok\n"));
+  Close();
+  ExpectByHand(*qip, "TCusForm");
+  ExpectByHand(*rnq, "TxStatusForm");
+}
+
+// QIP switches to another account while the music plays: the old account's file gets the
+// user's status back; the window, now the other account's, is not given it.
+TEST_F(FaultMatrix, AnAccountSwitchWhileMusicPlays) {
+  auto qip = Qip("205");
+  Play();
+  AwaitTrack(*qip);
+  AwaitCycles(1);
+  ASSERT_TRUE(qip->Run("account 555\n"));
+  AwaitCycles(2);
+  ExpectUsersQipFile(*qip, "205");
+  Close();
+  ExpectUsersQipFile(*qip, "205");
+  for (const std::string& line : qip->Log())
+    EXPECT_NE(line, kUsersQipConfirm) << "written into the other account";
+}
+
+// A line break in the long text (the script's backslash-n) is a blank in QIP's file: QIP
+// quitting during the music still gets its file back.
+TEST_F(FaultMatrix, ALineBreakInTheLongTextWhenQipQuits) {
+  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
+             "Status=TAGArtist\r\nStatus2=TAGArtist+\"\\n\"+TAGTitle\r\nTray=TAGTitle");
+  auto qip = Qip("206");
+  Play();
+  ASSERT_TRUE(WaitUntil([&] { return Confirmed(*qip, "status=\"Кино\" status2=\"Кино%0D%0A"); }));
+  AwaitCycles(1);
+  qip->Finish();
+  AwaitCycles(2);
+  ExpectUsersQipFile(*qip, "206");
+  Close();
 }
 
 }  // namespace
