@@ -121,6 +121,15 @@ void CloseFormLeftOpen(const TClient& slot) {
   if (!IsLiveWindow(form) || ClientAnswers()) gFormsLeftOpen.erase(form);
 }
 
+// What a write of want over shown puts into the form when it is carried out.
+TStatus WrittenStatus(const TStatus& want, bool direct, const TStatus& shown) {
+  if (direct) return want;
+  TStatus written = shown;
+  if (SettingChecked(SetStatus)) written.Status = want.Status;
+  if (SettingChecked(SetLongStatus)) written.Status2 = want.Status2;
+  return written;
+}
+
 bool WouldChange(const TStatus& shown, const TStatus& want) {
   return (SettingChecked(SetStatus) && !SameText(shown.Status, want.Status)) ||
          (SettingChecked(SetLongStatus) && !SameText(shown.Status2, want.Status2));
@@ -213,6 +222,8 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
   FillQipForm(slot, want, restoring, shown);
   TStatus after = ReadClientStatus(slot);
   slot.LastSetUnknown = !ClientAnswers();
-  if (!slot.LastSetUnknown) slot.LastSet = after;
+  // Not known, LastSet is the best guess at what the write left: what was written. A client
+  // that goes away before it answers again leaves its file to be searched for just that.
+  slot.LastSet = slot.LastSetUnknown ? WrittenStatus(want, restoring, shown) : after;
   return alive;
 }

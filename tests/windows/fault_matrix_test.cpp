@@ -147,9 +147,12 @@ class FaultMatrix : public ::testing::Test {
     const size_t target = Cycles() + more;
     ASSERT_TRUE(WaitUntil([&] { return Cycles() >= target; })) << "no cycle came";
   }
+  std::string Journal() const { return session_.plugins() + "\\gen_tunepost.dll.journal"; }
+  // A close in order leaves nothing to give back, and so no journal.
   void Close() {
     session_.Send("close\n");
     EXPECT_EQ(session_.Finish(), 0u);
+    EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
   }
   // The player ends at once, leaving the track in the clients; then it starts again, and a
   // command arms the module's timer (the player stays stopped).
@@ -441,6 +444,19 @@ TEST_F(FaultMatrix, ALineBreakInTheLongTextWhenQipQuits) {
   AwaitCycles(2);
   ExpectUsersQipFile(*qip, "206");
   Close();
+}
+
+// A journal that cannot be read whole is never trusted in part: it is set aside as it was,
+// and the plug-in works on.
+TEST_F(FaultMatrix, ADamagedJournalIsSetAside) {
+  const std::string damaged = "Tunepost Open restore journal\t1\r\nQIP\t[qip] - 207\r\n";
+  WriteBytes(Journal(), damaged);
+  auto qip = Qip("207");
+  Play();
+  AwaitTrack(*qip);
+  Close();
+  EXPECT_EQ(ReadBytes(Journal() + ".bad"), damaged);
+  ExpectUsersQip(*qip, "207");
 }
 
 }  // namespace
