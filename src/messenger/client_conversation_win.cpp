@@ -20,6 +20,22 @@ bool SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
   return true;
 }
 
+// A client that was ended while it was being read may still answer "done" with nothing in
+// it, as its windows go: what it gave is no answer once its process is over.
+bool ProcessRuns(DWORD process) {
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+  if (handle == nullptr) return false;
+  const bool runs = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  CloseHandle(handle);
+  return runs;
+}
+
+// Whether everything the operation sent was answered, by a client that still runs.
+bool AllAnswered(ClientOperation::State& state) {
+  if (!state.unanswered && state.probed && !ProcessRuns(state.process)) state.unanswered = true;
+  return !state.unanswered;
+}
+
 }  // namespace
 
 ClientOperation::ClientOperation(DWORD processId, Start start)
@@ -38,7 +54,7 @@ ClientOperation::~ClientOperation() {
 }
 
 bool ClientOperation::Answered() const {
-  return !state_->unanswered;
+  return AllAnswered(*state_);
 }
 
 DWORD ProcessOfWindow(HWND window) {
@@ -72,7 +88,7 @@ LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ClientAnswers() {
-  return gRunning == nullptr || !gRunning->unanswered;
+  return gRunning == nullptr || AllAnswered(*gRunning);
 }
 
 Text ClientWindowText(HWND window) {
