@@ -36,6 +36,25 @@ bool AllAnswered(ClientOperation::State& state) {
   return !state.unanswered;
 }
 
+bool IsKnownWindow(const ClientOperation::State& state, HWND window) {
+  for (int i = 0; i < state.knownCount; ++i) {
+    if (state.known[i] == window) return true;
+  }
+  return false;
+}
+
+void Remember(ClientOperation::State& state, HWND window) {
+  if (state.knownCount < ClientOperation::kKnownWindows && !IsKnownWindow(state, window))
+    state.known[state.knownCount++] = window;
+}
+
+// A message that failed marks the operation, also when its window has gone meanwhile: what
+// was read from a client that was closing is not taken for what it shows.
+LRESULT MarkUnanswered(ClientOperation::State& state) {
+  state.unanswered = true;
+  return 0;
+}
+
 }  // namespace
 
 ClientOperation::ClientOperation(DWORD processId, Start start)
@@ -65,25 +84,24 @@ DWORD ProcessOfWindow(HWND window) {
 
 LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr) return 0;
-  DWORD process = ProcessOfWindow(window);
+  ClientOperation::State* running = gRunning;
+  DWORD process = running != nullptr && IsKnownWindow(*running, window) ? running->process
+                                                                        : ProcessOfWindow(window);
+  // A window that has gone gets nothing; that is no silence of its client.
+  if (process == 0) return 0;
   if (process == GetCurrentProcessId()) return SendMessageA(window, message, wParam, lParam);
   LRESULT answer = 0;
   // Outside any operation (or for another process) the message is an operation of its own.
   ClientOperation::State lone;
   ClientOperation::State& state =
-      gRunning != nullptr && gRunning->process == process ? *gRunning : lone;
+      running != nullptr && running->process == process ? *running : lone;
   if (state.unanswered) return 0;
+  Remember(state, window);
   if (!state.probed) {
     state.probed = true;
-    if (!SendWithLimit(window, WM_NULL, 0, 0, answer)) {
-      state.unanswered = true;
-      return 0;
-    }
+    if (!SendWithLimit(window, WM_NULL, 0, 0, answer)) return MarkUnanswered(state);
   }
-  if (!SendWithLimit(window, message, wParam, lParam, answer)) {
-    state.unanswered = true;
-    return 0;
-  }
+  if (!SendWithLimit(window, message, wParam, lParam, answer)) return MarkUnanswered(state);
   return answer;
 }
 

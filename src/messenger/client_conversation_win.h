@@ -18,6 +18,8 @@ constexpr UINT kClientAnswerLimitMs = 1000;
 // the client a fresh, bounded chance.
 class ClientOperation {
  public:
+  // A cycle's work on a slot touches the form, its five controls and the main window.
+  static constexpr int kKnownWindows = 8;
   // Joining: inside an operation on the same process, the outer one goes on (its probe
   // and its mark hold); otherwise a fresh one begins.
   enum Start { kJoin, kFresh };
@@ -34,6 +36,10 @@ class ClientOperation {
     DWORD process = 0;
     bool probed = false;
     bool unanswered = false;
+    // Windows already found to belong to the process: asking a window's process is a round
+    // trip to the system, and an operation sends its few windows several messages each.
+    HWND known[kKnownWindows] = {};
+    int knownCount = 0;
   };
 
  private:

@@ -55,6 +55,22 @@ Text ProfileFolderFor(const TClient& slot, const Text& mainText) {
   return DirectoryOfPath(slot.ExecutablePath) + "Users\\" + account + "\\";
 }
 
+// A main window that a slot serves and whose caption is still the one last read shows the
+// same account: its text is what it was. The caption is read without a message to the
+// client; only a changed caption makes the window's text worth a question.
+bool ServedUnchanged(DWORD processId, HWND window) {
+  Text caption;
+  bool captionRead = false;
+  for (const TClient& slot : CurrentSettings.ClientSlots) {
+    if (slot.ProcessId == 0 || slot.ProcessId != processId || slot.MainWindow.Handle != window)
+      continue;
+    if (!captionRead) caption = WindowCaption(window);
+    captionRead = true;
+    if (caption == slot.MainWindow.Caption) return true;
+  }
+  return false;
+}
+
 bool Abandon(TClient& slot, bool result) {
   ClearSlot(slot);
   return result;
@@ -74,6 +90,7 @@ bool DiscoverClients() {
 }
 
 void ConsiderWindow(DWORD processId, HWND window) {
+  if (ServedUnchanged(processId, window)) return;
   // One operation: reading the window, and filling a slot for it.
   ClientOperation operation(processId, ClientOperation::kFresh);
   TWindowEx current;
@@ -93,6 +110,8 @@ void ConsiderWindow(DWORD processId, HWND window) {
       } else {
         RestoreStatus(slot);
       }
+    } else {
+      slot.MainWindow.Caption = current.Caption;
     }
     if (slot.ProcessId != 0) processId = 0;
   }

@@ -31,6 +31,15 @@ bool WouldChange(const TStatus& shown, const TStatus& request) {
          (SettingChecked(SetLongStatus) && !SameText(shown.Status2, request.Status2));
 }
 
+// The boxes found before still serve while their windows live: R&Q keeps them for the
+// form's life. They are looked up again once the short text's box, or a long text's box
+// that was found, has gone.
+bool KnownControlsLive(const TClient& slot) {
+  HWND longText = slot.Controls[kControlLongText].Handle;
+  return IsLiveWindow(slot.Controls[kControlShortText].Handle) &&
+         (longText == nullptr || IsLiveWindow(longText));
+}
+
 }  // namespace
 
 bool FindRnqControls(TClient& slot) {
@@ -47,7 +56,13 @@ bool FindRnqControls(TClient& slot) {
 }
 
 bool WriteRnqStatus(TClient& slot, const TStatus& request) {
-  if (!FindRnqControls(slot)) return false;
+  if (!KnownControlsLive(slot)) {
+    // Boxes that have gone are forgotten, so that a form without a long text's box is not
+    // searched again every cycle.
+    slot.Controls[kControlShortText] = TWindowEx();
+    slot.Controls[kControlLongText] = TWindowEx();
+    if (!FindRnqControls(slot)) return false;
+  }
   TStatus shown = ReadClientStatus(slot);
   if (!ClientAnswers()) return true;
   // As for QIP: what the client shows after a write it did not answer in full is that

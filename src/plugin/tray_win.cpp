@@ -19,6 +19,12 @@ int32_t ShellVersion = 400;
 
 namespace {
 
+// Whether a balloon may be showing: from a balloon request with a body until one without,
+// or until the icon is removed. The shell's own time-out is not seen here, so it may also
+// be down already; taking down a balloon that is surely not showing costs a message to
+// the shell every cycle.
+bool gBalloonMayShow = false;
+
 // The third record version ends with guidItem; the record kept in the settings is that long.
 static_assert(offsetof(NOTIFYICONDATAA, guidItem) + sizeof(GUID) == kTrayIconDataSize,
               "the kept record is the shell's third record version");
@@ -143,6 +149,7 @@ void RemoveTrayIcon() {
   record.hWnd = HostWindow();
   record.uID = kTrayIconId;
   NotifyShell(NIM_DELETE, record);
+  gBalloonMayShow = false;
 }
 
 void ShowTrayText(const Text& text) {
@@ -155,6 +162,11 @@ void ShowTrayText(const Text& text) {
   record.uTimeout = BalloonTimeout();
   record.dwInfoFlags = kBalloonFlags;
   NotifyShell(NIM_MODIFY, record);
+  gBalloonMayShow = !lines.RightPart.empty();
+}
+
+bool TrayBalloonMayShow() {
+  return gBalloonMayShow;
 }
 
 void ShowTrayTip(const Text& text) {

@@ -27,3 +27,6 @@ void RemoveTrayIcon();
 void ShowTrayText(const Text& text);
 // Shows the text as the icon's tip (empty: no tip), while the icon is there.
 void ShowTrayTip(const Text& text);
+// False once no balloon can be showing: none was asked for since the last one was taken
+// down or the icon was added.
+bool TrayBalloonMayShow();

@@ -49,9 +49,12 @@ void RunCycle() {
   }
   // Written only when what is to be given back has changed.
   KeepRestoreJournal();
-  // An unchanged tray text takes down a balloon that may still be showing.
-  if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray))
+  // An unchanged tray text takes down a balloon that may still be showing; with none
+  // showing, the shell is not bothered.
+  if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray) &&
+      TrayBalloonMayShow()) {
     ShowTrayText("");
+  }
   if (CycleObserver) CycleObserver(CurrentSettings.CurrentTexts);
 }
 

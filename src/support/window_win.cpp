@@ -5,18 +5,65 @@ namespace {
 
 // Class names are at most 256 characters; 1024 leaves room.
 constexpr int kClassNameBuffer = 1024;
-// Captions and texts up to this fit the first buffer of ReadWindowTexts; longer ones grow it.
+// A text is first read into this many bytes, without asking its length: an extended status
+// (a short text of at most 20 characters, a description of a few hundred at most) and an
+// ordinary caption fit, so one message reads a client's text. Only an answer that fills the
+// buffer may have been cut; its length is asked then and the text read again, whole. Under
+// Wine asking the length of another process's window costs two messages (it follows the
+// question with a WM_GETTEXT of its own to count ANSI characters).
 constexpr int kTextBuffer = 1024;
 
 int TextLengthOf(HWND handle, WindowSender send) {
   return static_cast<int>(send(handle, WM_GETTEXTLENGTH, 0, 0));
 }
 
+// Whether an answer of this many characters, read into a buffer of size bytes, may have been
+// cut: the text and its NUL fill the buffer.
+bool MayBeCut(LRESULT copied, int size) {
+  return copied + 1 >= size;
+}
+
+// The WM_GETTEXT text: one message into the first buffer, a length question and a second
+// read only when the text may not have fitted.
+Text SentText(HWND handle, WindowSender send) {
+  std::vector<char> buffer = AllocZeroed(kTextBuffer);
+  LRESULT copied = send(handle, WM_GETTEXT, static_cast<WPARAM>(kTextBuffer),
+                        reinterpret_cast<LPARAM>(buffer.data()));
+  if (MayBeCut(copied, kTextBuffer)) {
+    int size = TextLengthOf(handle, send) + 2;
+    if (size > kTextBuffer) {
+      buffer = AllocZeroed(static_cast<size_t>(size));
+      send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
+    }
+  }
+  return TextFromBuffer(buffer.data());
+}
+
+// The caption as the system keeps it; for another process's window no message is sent.
+Text KeptCaption(HWND handle) {
+  std::vector<char> buffer = AllocZeroed(kTextBuffer);
+  int copied = GetWindowTextA(handle, buffer.data(), kTextBuffer);
+  if (MayBeCut(copied, kTextBuffer)) {
+    int size = GetWindowTextLengthA(handle) + 2;
+    if (size > kTextBuffer) {
+      buffer = AllocZeroed(static_cast<size_t>(size));
+      GetWindowTextA(handle, buffer.data(), size);
+    }
+  }
+  return TextFromBuffer(buffer.data());
+}
+
+// The class name; a window that has gone has none.
+Text ClassOf(HWND handle) {
+  std::vector<char> buffer = AllocZeroed(kClassNameBuffer);
+  GetClassNameA(handle, buffer.data(), kClassNameBuffer);
+  return TextFromBuffer(buffer.data());
+}
+
 bool ListAccepts(const TWindowsAr& list, HWND h) {
   if ((list.ClassFilter + list.CaptionFilter + list.TextFilter).empty()) return true;
   Text nul(1, '\0');
-  if (!list.ClassFilter.empty() &&
-      (list.ClassFilter + nul).find(WindowClassName(h) + nul) != Text::npos) {
+  if (!list.ClassFilter.empty() && (list.ClassFilter + nul).find(ClassOf(h) + nul) != Text::npos) {
     return true;
   }
   if (!list.CaptionFilter.empty() && SameText(list.CaptionFilter, WindowCaption(h))) return true;
@@ -45,41 +92,29 @@ bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text, Wi
   if (className) className->clear();
   if (text) text->clear();
   if (!IsLiveWindow(handle)) return false;
-  int size = kTextBuffer;
-  if (GetWindowTextLengthA(handle) + 2 > size) size = GetWindowTextLengthA(handle) + 2;
-  if (TextLengthOf(handle, send) + 2 > size) size = TextLengthOf(handle, send) + 2;
-  std::vector<char> buffer = AllocZeroed(static_cast<size_t>(size));
-  GetClassNameA(handle, buffer.data(), size);
-  if (className) *className = TextFromBuffer(buffer.data());
-  GetWindowTextA(handle, buffer.data(), size);
-  if (caption) *caption = TextFromBuffer(buffer.data());
-  buffer.assign(buffer.size(), '\0');
-  send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
-  if (text) *text = TextFromBuffer(buffer.data());
+  Text readClass = ClassOf(handle);
+  Text readCaption = KeptCaption(handle);
+  Text readText = SentText(handle, send);
+  if (className) *className = readClass;
+  if (caption) *caption = readCaption;
+  if (text) *text = readText;
   return true;
 }
 
 Text WindowClassName(HWND handle) {
   if (!IsLiveWindow(handle)) return Text();
-  std::vector<char> buffer = AllocZeroed(kClassNameBuffer);
-  GetClassNameA(handle, buffer.data(), kClassNameBuffer);
-  return TextFromBuffer(buffer.data());
+  return ClassOf(handle);
 }
 
 Text WindowText(HWND handle, WindowSender send) {
-  if (!IsLiveWindow(handle)) return Text();
-  int size = TextLengthOf(handle, send) + 2;
-  std::vector<char> buffer = AllocZeroed(static_cast<size_t>(size));
-  send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
-  return TextFromBuffer(buffer.data());
+  // A window that has gone answers no message, which leaves the text empty.
+  if (handle == nullptr) return Text();
+  return SentText(handle, send);
 }
 
 Text WindowCaption(HWND handle) {
   if (!IsLiveWindow(handle)) return Text();
-  int size = GetWindowTextLengthA(handle) + 2;
-  std::vector<char> buffer = AllocZeroed(static_cast<size_t>(size));
-  GetWindowTextA(handle, buffer.data(), size);
-  return TextFromBuffer(buffer.data());
+  return KeptCaption(handle);
 }
 
 void ReadWindowEx(TWindowEx& window, WindowSender send) {

@@ -317,6 +317,25 @@ TEST_F(ModuleTray, TheTipSaysWhilePostingIsPaused) {
   }
 }
 
+// Cycles with an unchanged tray text take down the balloon the mouse-over opened, once;
+// with no balloon asked for, the shell hears nothing from them.
+TEST_F(ModuleTray, OnlyABalloonThatMayShowIsTakenDown) {
+  gArtist = "Song\\nArtist: X";
+  Start("DelayV.Value=1\r\n", "Tray=TAGArtist");
+  SendMessageA(window_, WM_COMMAND, 40045, 0);
+  Pump(2600);
+  EXPECT_EQ(Calls(NIM_MODIFY).size(), 0u) << "two cycles and no balloon: nothing to take down";
+  ShellCall opened = MouseOver();
+  EXPECT_STREQ(opened.record.szInfo, "Artist: X");
+  Pump(1600);
+  std::vector<ShellCall> modifications = Calls(NIM_MODIFY);
+  ASSERT_EQ(modifications.size(), 2u) << "the balloon opened and was taken down once";
+  EXPECT_STREQ(modifications[1].record.szInfo, "");
+  EXPECT_STREQ(modifications[1].record.szInfoTitle, "");
+  Pump(1600);
+  EXPECT_EQ(Calls(NIM_MODIFY).size(), 2u) << "a balloon taken down is not taken down again";
+}
+
 TEST_F(ModuleTray, TheCallbackIsIgnoredWithoutSetTray) {
   Start("SetTray.Value=0\r\n");
   size_t before = gCalls.size();

@@ -119,6 +119,44 @@ TEST_F(WindowTest, LongTextsAreReadWhole) {
   gSpokenText = "spoken";
 }
 
+// The text messages a read sent, by message.
+int gTextQuestions = 0;
+int gTextReads = 0;
+
+LRESULT CountingSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETTEXTLENGTH) ++gTextQuestions;
+  if (message == WM_GETTEXT) ++gTextReads;
+  return SendMessageA(window, message, wParam, lParam);
+}
+
+// Another process's texts around the size of the first read's buffer (1024 bytes with the
+// NUL) come whole; a text that fits is read with one message and no length question.
+TEST_F(WindowTest, TextsAroundTheFirstBufferAreReadWhole) {
+  const struct {
+    size_t length;
+    bool fitsAtOnce;
+  } cases[] = {{20, true}, {1022, true}, {1023, false}, {1024, false}, {3000, false}};
+  for (const auto& c : cases) {
+    Text spoken(c.length, 's');
+    spoken.back() = 'e';
+    Text caption(c.length, 'c');
+    caption.back() = 'd';
+    OtherProcessWindow other("TunepostTestLong", caption, spoken);
+    HWND h = other.handle();
+    gTextQuestions = gTextReads = 0;
+    EXPECT_EQ(WindowText(h, CountingSend), spoken) << c.length;
+    if (c.fitsAtOnce) {
+      EXPECT_EQ(gTextReads, 1) << c.length;
+      EXPECT_EQ(gTextQuestions, 0) << c.length;
+    }
+    Text readCaption, readText;
+    EXPECT_TRUE(ReadWindowTexts(h, &readCaption, nullptr, &readText, CountingSend));
+    EXPECT_EQ(readText, spoken) << c.length;
+    EXPECT_EQ(readCaption, caption) << c.length;
+    EXPECT_EQ(WindowCaption(h), caption) << c.length;
+  }
+}
+
 TEST_F(WindowTest, NoFilterTakesTheFirst21) {
   HWND parent = MakeParent();
   std::vector<HWND> children;
