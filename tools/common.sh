@@ -2,6 +2,10 @@
 # says which step failed.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 native_dir="$top/build/native"
+# The portable core's tests once more, built with the address and undefined-behaviour
+# sanitizers; the first report ends the program (nothing recovers, nothing goes on).
+asan_dir="$top/build/native-asan"
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 win_dir="$top/build/win"
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -40,12 +44,21 @@ configure_native() {
   quiet cmake -S "$top" -B "$native_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
 
+configure_asan() {
+  # -O1 and line tables only: the sanitizers' advice, and half the compile time of -O2 -g.
+  quiet cmake -S "$top" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+}
+
 configure_win() {
   quiet cmake -S "$top" -B "$win_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"
 }
 
 build_native() { quiet ninja -C "$native_dir" -j "$jobs"; }
+# Only the core tests: the rest of the native build is not run under sanitizers.
+build_asan() { quiet ninja -C "$asan_dir" -j "$jobs" core_tests; }
 build_win() { quiet ninja -C "$win_dir" -j "$jobs"; }
 
 wine_prefix() {

@@ -1,48 +1,117 @@
 #!/usr/bin/env bash
-# make fuzz: builds the script engine's libFuzzer target with clang (address and undefined
-# behaviour sanitizers) and runs it for FUZZ_SECONDS (default 600) on a corpus seeded from
-# the default script and the tests' scripts; then replays the corpus and names the slowest
-# input. Crashes and sanitizer reports stop the run and leave the input in build/fuzz.
+# make fuzz: builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers), one per reader of outside input, and runs each in turn for FUZZ_SECONDS
+# (default 600) on a corpus seeded from the tests' files. Per target it prints the
+# executions, the coverage and the slowest input of the corpus. The first crash, sanitizer
+# report or broken property stops the run and names the saved input (under
+# build/fuzz/artifacts/<target>/). FUZZ_TARGETS="a b" runs only those targets.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 fuzz_dir="$top/build/fuzz"
-fuzzer="$fuzz_dir/fuzz/script_fuzzer"
 seconds=${FUZZ_SECONDS:-600}
+all_targets="script_fuzzer custom_status_fuzzer profile_fuzzer"
+targets=${FUZZ_TARGETS:-$all_targets}
+# An input slower than this would hold up the player's window for a noticeable moment.
+slow_ms=100
 
 configure_fuzz() {
   quiet cmake -S "$top" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DTUNEPOST_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
 
-# Seeds in the engine's code page: the default script as it is, the test scripts converted.
+build_fuzzers() {
+  # shellcheck disable=SC2086
+  quiet ninja -C "$fuzz_dir" -j "$jobs" $targets
+}
+
+# Seeds of a target: the engine's in its code page (the default script as it is, the test
+# scripts converted); the file readers' checked in under fuzz/seeds/.
 make_seeds() {
-  mkdir -p "$fuzz_dir/seeds" "$fuzz_dir/corpus" "$fuzz_dir/artifacts"
-  cp "$top/resources/default.script" "$fuzz_dir/seeds/default.script"
-  for file in "$top"/tests/scripts/*.tps "$top"/cli/testdata/*.tps; do
-    iconv -f UTF-8 -t CP1251 "$file" >"$fuzz_dir/seeds/$(basename "$file")" || return 1
-  done
+  local target=$1 seeds="$fuzz_dir/seeds/$1"
+  rm -rf "$seeds"
+  mkdir -p "$seeds" "$fuzz_dir/corpus/$target" "$fuzz_dir/artifacts/$target"
+  case $target in
+    script_fuzzer)
+      cp "$top/resources/default.script" "$seeds/default.script"
+      for file in "$top"/tests/scripts/*.tps "$top"/cli/testdata/*.tps; do
+        iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$(basename "$file")" || return 1
+      done
+      ;;
+    *) cp "$top/fuzz/seeds/${target%_fuzzer}"/* "$seeds/" ;;
+  esac
+}
+
+fuzz_options() {
+  local target=$1
+  echo "-max_len=4096 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1"
+  [ "$target" = script_fuzzer ] && echo "-dict=$top/fuzz/script.dict"
+}
+
+# The file readers' targets write their file on every run: in memory when the system has a
+# memory file system (twenty times as many runs), else inside the build folder.
+scratch_dir() {
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    echo /dev/shm
+  else
+    mkdir -p "$fuzz_dir/scratch"
+    echo "$fuzz_dir/scratch"
+  fi
 }
 
 fuzz() {
-  "$fuzzer" "$fuzz_dir/corpus" "$fuzz_dir/seeds" -dict="$top/fuzz/script.dict" \
-    -max_total_time="$seconds" -max_len=4096 -timeout=5 -rss_limit_mb=2048 \
-    -artifact_prefix="$fuzz_dir/artifacts/" -print_final_stats=1 2>&1 | tee "$fuzz_dir/fuzz.log" |
-    grep -E '^#[0-9]+.*(pulse|DONE)|ERROR|SUMMARY|stat::' >&2
-  return "${PIPESTATUS[0]}"
+  local target=$1 log="$fuzz_dir/$1.log"
+  # shellcheck disable=SC2046
+  TMPDIR=$(scratch_dir) "$fuzz_dir/fuzz/$target" "$fuzz_dir/corpus/$target" \
+    "$fuzz_dir/seeds/$target" $(fuzz_options "$target") -max_total_time="$seconds" \
+    -artifact_prefix="$fuzz_dir/artifacts/$target/" >"$log" 2>&1
+  local status=$?
+  grep -E '^#[0-9]+.*(pulse|DONE)' "$log" | tail -n 3
+  if [ $status -ne 0 ]; then
+    grep -E -A 12 'ERROR|PROPERTY BROKEN|SUMMARY|runtime error' "$log" | head -n 60 >&2
+    echo "crashing input: $(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)" >&2
+    echo "full log: $log" >&2
+  fi
+  return $status
 }
 
-# Each corpus input once more, timed by libFuzzer itself; prints the five slowest.
+# Each corpus input once more, timed by libFuzzer itself: the slowest in ms and its file.
 slowest() {
-  find "$fuzz_dir/corpus" -type f -print0 |
-    xargs -0 -n 500 "$fuzzer" -runs=1 2>&1 |
-    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' | sort -rn | sed -n 1,5p
+  local target=$1
+  find "$fuzz_dir/corpus/$target" -type f -print0 |
+    TMPDIR=$(scratch_dir) xargs -0 -n 500 "$fuzz_dir/fuzz/$target" -runs=1 2>&1 |
+    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' | sort -rn | sed -n 1p
+}
+
+report() {
+  local target=$1 log="$fuzz_dir/$1.log" done_line executions slow
+  done_line=$(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  slow=$(slowest "$target")
+  [ -n "$slow" ] || slow="? (no input replayed)"
+  echo "$target: ${executions:-?} executions in $seconds s;" \
+    "coverage $(echo "$done_line" | grep -o 'cov: [0-9]*' | cut -d' ' -f2) edges," \
+    "$(echo "$done_line" | grep -o 'ft: [0-9]*' | cut -d' ' -f2) features," \
+    "$(echo "$done_line" | grep -o 'corp: [0-9]*' | cut -d' ' -f2) corpus inputs;" \
+    "slowest input ${slow%% *} ms (${slow#* })"
+  [ "${slow%% *}" != "?" ] && [ "${slow%% *}" -le "$slow_ms" ] || {
+    echo "$target: an input takes more than $slow_ms ms" >&2
+    return 1
+  }
 }
 
 step "setup" "$top/tools/setup.sh"
 step "configure fuzz build" configure_fuzz
-step "build fuzzer" quiet ninja -C "$fuzz_dir" -j "$jobs" fuzz/script_fuzzer
-step "seed corpus" make_seeds
-step "fuzz for $seconds s" fuzz
-echo "== slowest inputs (ms, file)"
-slowest
+step "build fuzzers ($targets)" build_fuzzers
+summary=()
+slow_found=0
+for target in $targets; do
+  step "seed $target" make_seeds "$target"
+  step "fuzz $target for $seconds s" fuzz "$target"
+  line=$(report "$target") || slow_found=1
+  echo "$line"
+  summary+=("$line")
+done
+echo "== fuzz summary"
+printf '%s\n' "${summary[@]}"
+exit $slow_found
