@@ -2,8 +2,9 @@
 // The input is the picture the plug-in last saw (first byte; '0' is picture 0, '/' is -1),
 // four texts each ended by byte 1 (the plug-in's last short and long text, the user's
 // saved short and long text), then the bytes of the file as QIP left it. The edit may
-// change line 0 and the first entry line that holds the plug-in's texts, nothing else; a
-// file it must leave alone comes back byte for byte.
+// change line 0 and the first entry line that holds the plug-in's texts (line breaks as
+// blanks, as QIP stores them), nothing else; a file it must leave alone comes back byte
+// for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,10 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   lines.push_back(text.substr(from));
   return lines;
-}
-
-bool HasLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
 }
 
 std::string Report(const TClient& slot, const std::string& before, const std::string& after) {
@@ -62,11 +59,13 @@ void CheckLines(const TClient& slot, const std::string& before, const std::strin
     if (i + 1 == was.size()) fuzzing::PropertyBroken("the unended last line changed", report);
     changed = i;
   }
-  // Texts that fit in a line tell exactly which line is the plug-in's and what it becomes.
+  // The plug-in's entry is the first line after line 0 that holds its texts as QIP stores
+  // them; it alone may change, into the saved texts as QIP would store them.
   const TStatus &mine = slot.LastSet, &saved = slot.Saved[0];
-  if (HasLineBreak(mine.Status + mine.Status2 + saved.Status + saved.Status2)) return;
-  const std::string mineLine = mine.Status + kCustomStatusSeparator + mine.Status2;
-  const std::string savedLine = saved.Status + kCustomStatusSeparator + saved.Status2;
+  const std::string mineLine =
+      QipStoredText(mine.Status) + kCustomStatusSeparator + QipStoredText(mine.Status2);
+  const std::string savedLine =
+      QipStoredText(saved.Status) + kCustomStatusSeparator + QipStoredText(saved.Status2);
   size_t expected = 0;
   for (size_t i = 1; i + 1 < was.size() && expected == 0; ++i) {
     if (was[i] == mineLine) expected = i;
