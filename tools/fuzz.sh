@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 
 fuzz_dir="$top/build/fuzz"
 seconds=${FUZZ_SECONDS:-600}
-all_targets="script_fuzzer custom_status_fuzzer profile_fuzzer journal_fuzzer"
+all_targets="script_fuzzer custom_status_fuzzer profile_fuzzer journal_fuzzer script_file_fuzzer"
 targets=${FUZZ_TARGETS:-$all_targets}
 # An input slower than this would hold up the player's window for a noticeable moment.
 slow_ms=100
@@ -26,7 +26,8 @@ build_fuzzers() {
 }
 
 # Seeds of a target: the engine's in its code page (the default script as it is, the test
-# scripts converted); the file readers' checked in under fuzz/seeds/.
+# scripts converted); the script file's the test scripts in each encoding; the other file
+# readers' checked in under fuzz/seeds/, made from the tests' cases.
 make_seeds() {
   local target=$1 seeds="$fuzz_dir/seeds/$1"
   rm -rf "$seeds"
@@ -38,13 +39,27 @@ make_seeds() {
         iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$(basename "$file")" || return 1
       done
       ;;
+    script_file_fuzzer)
+      # The tests' scripts in each encoding an editor may choose.
+      for file in "$top"/tests/scripts/*.tps "$top"/cli/testdata/*.tps; do
+        local name
+        name=$(basename "$file" .tps)
+        cp "$file" "$seeds/$name.utf8"
+        { printf '\357\273\277' && cat "$file"; } >"$seeds/$name.utf8-mark"
+        { printf '\377\376' && iconv -f UTF-8 -t UTF-16LE "$file"; } >"$seeds/$name.utf16" &&
+          iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$name.cp1251" || return 1
+      done
+      cp "$top/resources/default.script" "$seeds/default.cp1251"
+      ;;
     *) cp "$top/fuzz/seeds/${target%_fuzzer}"/* "$seeds/" ;;
   esac
 }
 
 fuzz_options() {
   local target=$1
-  echo "-max_len=4096 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1"
+  echo "-timeout=5 -rss_limit_mb=2048 -print_final_stats=1"
+  # Room for the tests' longest script in UTF-16.
+  if [ "$target" = script_file_fuzzer ]; then echo "-max_len=10000"; else echo "-max_len=4096"; fi
   [ "$target" = script_fuzzer ] && echo "-dict=$top/fuzz/script.dict"
 }
 
@@ -75,12 +90,16 @@ fuzz() {
   return $status
 }
 
-# Each corpus input once more, timed by libFuzzer itself: the slowest in ms and its file.
+# Each corpus input replayed twice, timed by libFuzzer itself; an input's time is the
+# shorter of its two, so that a moment of a busy machine does not count as a slow input.
+# Prints the slowest: its time in ms and its file.
 slowest() {
-  local target=$1
-  find "$fuzz_dir/corpus/$target" -type f -print0 |
-    TMPDIR=$(scratch_dir) xargs -0 -n 500 "$fuzz_dir/fuzz/$target" -runs=1 2>&1 |
-    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' | sort -rn | sed -n 1p
+  local target=$1 round
+  for round in 1 2; do
+    find "$fuzz_dir/corpus/$target" -type f -print0 |
+      TMPDIR=$(scratch_dir) xargs -0 -n 500 "$fuzz_dir/fuzz/$target" -runs=1 2>&1 |
+      sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p'
+  done | sort -k2,2 -k1,1n | sort -s -u -k2,2 | sort -rn | sed -n 1p
 }
 
 report() {

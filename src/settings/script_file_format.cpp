@@ -116,12 +116,17 @@ DecodedScript DecodeScriptFile(const Text& bytes) {
   } else if (StartsWithMark(bytes, kUtf16LeMark, 2)) {
     script.encoding = ScriptEncoding::Utf16Le;
     DecodeUtf16Le(bytes, 2, script);
-  } else if (IsUtf8WithHighBytes(bytes)) {
-    script.encoding = ScriptEncoding::Utf8;
-    DecodeUtf8(bytes, 0, script);
   } else {
-    script.text = TextBeforeNul(bytes);
-    script.cutAtNul = script.text.size() < bytes.size();
+    // What follows a NUL is not kept, so it has no say in how the rest is read: else the
+    // text written back would read as another text the next time.
+    const Text kept = TextBeforeNul(bytes);
+    if (IsUtf8WithHighBytes(kept)) {
+      script.encoding = ScriptEncoding::Utf8;
+      DecodeUtf8(kept, 0, script);
+    } else {
+      script.text = kept;
+    }
+    script.cutAtNul = kept.size() < bytes.size();
   }
   return script;
 }

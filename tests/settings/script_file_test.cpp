@@ -97,6 +97,9 @@ TEST(ScriptFileFormat, EachEncodingIsReadAndWrittenBack) {
        "a\xFF\xC3",
        "a??", ScriptEncoding::Utf8Bom, 2, false},
       {"1251 with a NUL in the middle", Bytes("ab\0cd", 5), "ab", ScriptEncoding::Cp1251, 0, true},
+      // What follows the NUL is not kept and has no say in how the rest is read.
+      {"UTF-8 with a NUL and broken bytes after it", Bytes("\xD0\x9A\0\x80", 4), "\xCA",
+       ScriptEncoding::Utf8, 0, true},
       {"UTF-16 with a NUL in the middle",
        Bytes("\xFF\xFE"
              "a\0\0\0b\0",
