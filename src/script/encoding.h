@@ -11,6 +11,9 @@ uint32_t Cp1251CodePoint(unsigned char byte);
 // The code page 1251 byte of a code point; false when the code page has no such character.
 bool Cp1251FromCodePoint(uint32_t code, char& byte);
 
+// Appends a code point of the basic plane as UTF-8.
+void AppendUtf8(Text& out, uint32_t code);
+
 Text Cp1251ToUtf8(const Text& text);
 // Characters that code page 1251 lacks become "?".
 Text Utf8ToCp1251(const Text& text);

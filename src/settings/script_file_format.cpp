@@ -88,19 +88,6 @@ void DecodeUtf16Le(const Text& bytes, size_t from, DecodedScript& script) {
   if (at < bytes.size()) Append(script, kNoCharacter);
 }
 
-void AppendUtf8(Text& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 void AppendUtf16Le(Text& out, uint32_t code) {
   out += static_cast<char>(code & 0xFF);
   out += static_cast<char>(code >> 8);
