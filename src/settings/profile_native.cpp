@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "settings/profile.h"
+#include "settings/profile_text.h"
 #include "support/file.h"
 
 namespace {
@@ -20,34 +21,6 @@ std::vector<Text> FileLines(const Text& path) {
     from = end + 1;
   }
   return lines;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-Text WithoutBlanks(const Text& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
-// The section name of a "[name]" line, or false for any other line.
-bool SectionOf(const Text& line, Text& name) {
-  Text trimmed = WithoutBlanks(line);
-  if (trimmed.size() < 2 || trimmed[0] != '[') return false;
-  size_t close = trimmed.find(']');
-  name = WithoutBlanks(trimmed.substr(1, close == Text::npos ? Text::npos : close - 1));
-  return true;
-}
-
-bool KeyOf(const Text& line, Text& key, Text& value) {
-  size_t equals = line.find('=');
-  if (equals == Text::npos) return false;
-  key = WithoutBlanks(line.substr(0, equals));
-  value = WithoutBlanks(line.substr(equals + 1));
-  return true;
 }
 
 Text Unquoted(const Text& value) {
@@ -70,12 +43,12 @@ KeyPlace FindKey(const std::vector<Text>& lines, const Text& section, const Text
   bool inSection = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     Text name, lineKey, value;
-    if (SectionOf(lines[i], name)) {
+    if (ProfileSectionOf(lines[i], name)) {
       inSection = !place.sectionFound && SameText(name, section);
       if (inSection) place.sectionFound = true, place.sectionEnd = i + 1;
       continue;
     }
-    if (!inSection || !KeyOf(lines[i], lineKey, value)) continue;
+    if (!inSection || !ProfileKeyOf(lines[i], lineKey, value)) continue;
     place.sectionEnd = i + 1;
     if (!place.keyFound && SameText(lineKey, key)) {
       place.keyFound = true;
@@ -113,7 +86,7 @@ bool WriteProfileText(const Text& section, const Text& key, const Text& value, c
   if (place.keyFound) {
     // The key keeps the spelling it has in the file.
     Text& line = lines[place.keyLine];
-    line = WithoutBlanks(line.substr(0, line.find('='))) + "=" + value;
+    line = ProfileWithoutBlanks(line.substr(0, line.find('='))) + "=" + value;
   } else if (place.sectionFound) {
     lines.insert(lines.begin() + static_cast<long>(place.sectionEnd), keyLine);
   } else {

@@ -30,46 +30,47 @@ std::vector<Line> SplitLines(const Text& content) {
   return lines;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-Text WithoutBlanks(const Text& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
-bool SectionOf(const Text& line, Text& name) {
-  Text trimmed = WithoutBlanks(line);
-  if (trimmed.size() < 2 || trimmed[0] != '[') return false;
-  size_t close = trimmed.find(']');
-  name = WithoutBlanks(trimmed.substr(1, close == Text::npos ? Text::npos : close - 1));
-  return true;
-}
-
-bool KeyOf(const Text& line, Text& key) {
-  size_t equals = line.find('=');
-  if (equals == Text::npos) return false;
-  key = WithoutBlanks(line.substr(0, equals));
-  return true;
-}
-
 Text Joined(const std::vector<Line>& lines) {
   Text content;
   for (const Line& line : lines) content += line.text + line.end;
   return content;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 }  // namespace
+
+Text ProfileWithoutBlanks(const Text& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+bool ProfileSectionOf(const Text& line, Text& name) {
+  Text trimmed = ProfileWithoutBlanks(line);
+  if (trimmed.size() < 2 || trimmed[0] != '[') return false;
+  size_t close = trimmed.find(']');
+  name = ProfileWithoutBlanks(trimmed.substr(1, close == Text::npos ? Text::npos : close - 1));
+  return true;
+}
+
+bool ProfileKeyOf(const Text& line, Text& key, Text& value) {
+  size_t equals = line.find('=');
+  if (equals == Text::npos) return false;
+  key = ProfileWithoutBlanks(line.substr(0, equals));
+  value = ProfileWithoutBlanks(line.substr(equals + 1));
+  return true;
+}
 
 Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys& keys) {
   std::vector<Line> lines = SplitLines(content);
   size_t header = lines.size();
   for (size_t i = 0; i < lines.size() && header == lines.size(); ++i) {
     Text name;
-    if (SectionOf(lines[i].text, name) && SameText(name, section)) header = i;
+    if (ProfileSectionOf(lines[i].text, name) && SameText(name, section)) header = i;
   }
   if (header == lines.size()) {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = kLineEnd;
@@ -80,15 +81,15 @@ Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys
   size_t end = header + 1, insertAt = header + 1;
   for (; end < lines.size(); ++end) {
     Text name;
-    if (SectionOf(lines[end].text, name)) break;
-    if (!WithoutBlanks(lines[end].text).empty()) insertAt = end + 1;
+    if (ProfileSectionOf(lines[end].text, name)) break;
+    if (!ProfileWithoutBlanks(lines[end].text).empty()) insertAt = end + 1;
   }
   std::vector<Line> added;
   for (const auto& key : keys) {
     bool found = false;
     for (size_t i = header + 1; i < end && !found; ++i) {
-      Text name;
-      if (!KeyOf(lines[i].text, name) || !SameText(name, key.first)) continue;
+      Text name, value;
+      if (!ProfileKeyOf(lines[i].text, name, value) || !SameText(name, key.first)) continue;
       lines[i].text = name + "=" + key.second;
       if (lines[i].end.empty()) lines[i].end = kLineEnd;
       found = true;

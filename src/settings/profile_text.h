@@ -14,3 +14,10 @@ using ProfileKeys = std::vector<std::pair<Text, Text>>;
 // Section and key names match ignoring case and surrounding blanks; a key present keeps the
 // spelling it has, a key missing is added after the section's last line that is not blank.
 Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys& keys);
+
+// One INI line as the private-profile functions read it: blanks (spaces, tabs) around names
+// and values do not count. A "[name]" line gives its section's name, a "key=value" line its
+// key and value; false for any other line.
+Text ProfileWithoutBlanks(const Text& text);
+bool ProfileSectionOf(const Text& line, Text& name);
+bool ProfileKeyOf(const Text& line, Text& key, Text& value);
