@@ -51,8 +51,10 @@ run_cycle_bench() {
   env LC_ALL=$wine_locale taskset -c "$cpu" xvfb-run -a sh -c '
     wineserver -f -p &
     server=$!
+    display=$(pgrep -f "Xvfb $DISPLAY( |\$)" | head -n 1)
     sleep 1
     wine "$1/cycle_bench.exe" --folder "Z:$(echo "$1" | tr / \\\\)" --server-pid $server \
+      --display-pid "${display:-0}" \
       --clock-ticks "$(getconf CLK_TCK)" --runs "$2" \
       --pinned "host, clients, wineserver and Xvfb pinned to processor $3 (taskset -c $3)" $4
     status=$?

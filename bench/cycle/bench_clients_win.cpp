@@ -3,6 +3,8 @@
 // window is closed.
 #include "bench_clients_win.h"
 
+#include "bench_host_win.h"
+
 namespace cyclebench {
 namespace {
 
@@ -106,6 +108,22 @@ bool ClientSet::Start(int qips, int rnqs, const std::string& folder) {
     if (!client->AwaitReady(kStartLimitMs)) return false;
   }
   return true;
+}
+
+double BenchClient::CpuMs(int clockTicksPerSecond) const {
+  if (!table_ || table_->systemProcessId == 0) return -1;
+  return SystemProcessCpuMs(static_cast<DWORD>(table_->systemProcessId), clockTicksPerSecond);
+}
+
+double ClientSet::CpuMs(int clockTicksPerSecond) const {
+  if (clients_.empty()) return -1;
+  double total = 0;
+  for (const auto& client : clients_) {
+    const double cpu = client->CpuMs(clockTicksPerSecond);
+    if (cpu < 0) return -1;
+    total += cpu;
+  }
+  return total;
 }
 
 int ClientSet::Count(ClientKind kind) const {

@@ -30,6 +30,9 @@ class BenchClient {
   // What the client has received so far; the cycle's sends are synchronous, so between
   // cycles nothing is under way.
   MessageCounts Counts() const;
+  // The process's CPU time so far (user and system), as the system underneath Wine counts
+  // it; below 0 when the client did not say its process id there.
+  double CpuMs(int clockTicksPerSecond) const;
 
  private:
   ClientKind kind_;
@@ -46,6 +49,8 @@ class ClientSet {
   int Count(ClientKind kind) const;
   // Summed over the clients of one kind.
   MessageCounts Counts(ClientKind kind) const;
+  // Summed over all the clients; below 0 when there are none or one cannot be read.
+  double CpuMs(int clockTicksPerSecond) const;
 
  private:
   std::vector<std::unique_ptr<BenchClient>> clients_;

@@ -85,9 +85,30 @@ class Prober {
 
 }  // namespace
 
+// The CPU time of a process of the system underneath, from its /proc entry.
+double SystemProcessCpuMs(DWORD systemPid, int clockTicksPerSecond) {
+  if (systemPid == 0) return -1;
+  std::string stat;
+  if (!ReadWholeFile("Z:\\proc\\" + std::to_string(systemPid) + "\\stat", stat)) return -1;
+  // The fields after the command name: state is the 3rd field, utime the 14th, stime the 15th.
+  const std::string::size_type close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  const char* cursor = stat.c_str() + close + 1;
+  unsigned long long values[13] = {};
+  for (unsigned long long& value : values) {
+    while (*cursor == ' ') ++cursor;
+    char* end = nullptr;
+    value = std::strtoull(cursor, &end, 10);
+    while (*end && *end != ' ') ++end;
+    cursor = end;
+  }
+  return static_cast<double>(values[11] + values[12]) * 1000.0 / clockTicksPerSecond;
+}
+
 bool BenchHost::Start(const std::string& folder, const std::string& playlistPath, DWORD serverPid,
-                      int clockTicksPerSecond) {
+                      DWORD displayPid, int clockTicksPerSecond) {
   serverPid_ = serverPid;
+  displayPid_ = displayPid;
   clockTicks_ = clockTicksPerSecond > 0 ? clockTicksPerSecond : 100;
   std::string content, error;
   if (!ReadWholeFile(playlistPath, content) || !ParsePlaylist(content, player_.playlist, error)) {
@@ -129,31 +150,13 @@ void BenchHost::DropPendingTicks() {
   }
 }
 
-double BenchHost::ServerCpuMs() const {
-  if (serverPid_ == 0) return -1;
-  std::string stat;
-  if (!ReadWholeFile("Z:\\proc\\" + std::to_string(serverPid_) + "\\stat", stat)) return -1;
-  // The fields after the command name: state is the 3rd field, utime the 14th, stime the 15th.
-  const std::string::size_type close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  const char* cursor = stat.c_str() + close + 1;
-  unsigned long long values[13] = {};
-  for (unsigned long long& value : values) {
-    while (*cursor == ' ') ++cursor;
-    char* end = nullptr;
-    value = std::strtoull(cursor, &end, 10);
-    while (*end && *end != ' ') ++end;
-    cursor = end;
-  }
-  return static_cast<double>(values[11] + values[12]) * 1000.0 / clockTicks_;
-}
-
 PhaseFigures BenchHost::Run(Track track, const PhaseLength& length, bool probeWaits) {
   PhaseFigures figures;
   const HWND window = player_.window;
   if (!loaded_) SetTimer(window, kUpdateTimerId, kShortestInterval, nullptr);
   const double cpuBefore = ThreadCpuMs();
-  const double serverBefore = ServerCpuMs();
+  const double serverBefore = SystemProcessCpuMs(serverPid_, clockTicks_);
+  const double displayBefore = SystemProcessCpuMs(displayPid_, clockTicks_);
   const LONGLONG start = Now();
   const LPARAM generation = ++probeGeneration_;
   std::unique_ptr<Prober> prober(probeWaits ? new Prober(window, generation) : nullptr);
@@ -184,8 +187,10 @@ PhaseFigures BenchHost::Run(Track track, const PhaseLength& length, bool probeWa
   }
   prober.reset();
   figures.threadCpuMs = ThreadCpuMs() - cpuBefore;
-  const double serverAfter = ServerCpuMs();
+  const double serverAfter = SystemProcessCpuMs(serverPid_, clockTicks_);
   figures.serverCpuMs = serverBefore < 0 || serverAfter < 0 ? -1 : serverAfter - serverBefore;
+  const double displayAfter = SystemProcessCpuMs(displayPid_, clockTicks_);
+  figures.displayCpuMs = displayBefore < 0 || displayAfter < 0 ? -1 : displayAfter - displayBefore;
   if (!loaded_) KillTimer(window, kUpdateTimerId);
   return figures;
 }

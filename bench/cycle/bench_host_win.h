@@ -26,16 +26,23 @@ struct PhaseFigures {
   int cycles = 0;
   double threadCpuMs = 0;       // the player thread, over the whole phase
   double serverCpuMs = -1;      // the wine server, over the whole phase; below 0 when unknown
+  double displayCpuMs = -1;     // the X server (Xvfb), likewise
+  double clientsCpuMs = -1;     // the client processes together, likewise (set by the caller)
   double cycleWallMs = 0;       // the cycles' own time, summed
   std::vector<double> waitsMs;  // of the messages posted to the player while the phase ran
 };
 
+// The CPU time (user and system) of a process of the system underneath Wine, by its id
+// there, from its /proc entry; below 0 when it cannot be read.
+double SystemProcessCpuMs(DWORD systemPid, int clockTicksPerSecond);
+
 class BenchHost {
  public:
   BenchHost() : player_(log_), plugins_(log_) {}
-  // The window, the playlist, playing from the first entry. serverPid 0: no server figures.
+  // The window, the playlist, playing from the first entry. A process id of 0 (the wine
+  // server's, the X server's): no figures of that process.
   bool Start(const std::string& folder, const std::string& playlistPath, DWORD serverPid,
-             int clockTicksPerSecond);
+             DWORD displayPid, int clockTicksPerSecond);
   // Loads the plug-ins of the folder as the player does; false when none took the window.
   bool LoadModule(const std::string& pluginsFolder);
   void UnloadModule();
@@ -46,7 +53,6 @@ class BenchHost {
   PhaseFigures Run(Track track, const PhaseLength& length, bool probeWaits);
 
  private:
-  double ServerCpuMs() const;
   void DropPendingTicks();
 
   standin::EventLog log_;
@@ -54,6 +60,7 @@ class BenchHost {
   standin::PluginHost plugins_;
   bool loaded_ = false;
   DWORD serverPid_ = 0;
+  DWORD displayPid_ = 0;
   int clockTicks_ = 100;
   LPARAM probeGeneration_ = 0;
 };

@@ -22,6 +22,7 @@ namespace {
 struct Options {
   std::string folder;  // holds qip.exe, rnq.exe, Plugins\, bench.playlist, empty.commands
   DWORD serverPid = 0;
+  DWORD displayPid = 0;  // the X server's (Xvfb) process id on the system underneath
   int clockTicks = 100;
   int runs = 3;
   std::string pinned;  // what the caller pinned the processes to, for the heading
@@ -56,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.folder = value;
     } else if (name == "--server-pid") {
       options.serverPid = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
+    } else if (name == "--display-pid") {
+      options.displayPid = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (name == "--clock-ticks") {
       options.clockTicks = std::atoi(value.c_str());
     } else if (name == "--runs") {
@@ -82,13 +85,22 @@ RunFigures MeasureRun(BenchHost& host, const ClientSet* clients, const Options& 
   auto counts = [clients](ClientKind kind) {
     return clients ? clients->Counts(kind) : MessageCounts();
   };
+  // The clients' own CPU over a phase: what the cycle's messages cost them, which the wall
+  // time holds too when everything shares one processor.
+  auto timed = [&host, clients, &options](Track track) {
+    const double before = clients ? clients->CpuMs(options.clockTicks) : -1;
+    PhaseFigures figures = host.Run(track, Timed(options), false);
+    const double after = clients ? clients->CpuMs(options.clockTicks) : -1;
+    figures.clientsCpuMs = before < 0 || after < 0 ? -1 : after - before;
+    return figures;
+  };
   MessageCounts qip = counts(ClientKind::kQip), rnq = counts(ClientKind::kRnq);
-  run.steady = host.Run(Track::kSteady, Timed(options), false);
+  run.steady = timed(Track::kSteady);
   run.qipSteady = Difference(counts(ClientKind::kQip), qip);
   run.rnqSteady = Difference(counts(ClientKind::kRnq), rnq);
   qip = counts(ClientKind::kQip);
   rnq = counts(ClientKind::kRnq);
-  run.change = host.Run(Track::kChange, Timed(options), false);
+  run.change = timed(Track::kChange);
   run.qipChange = Difference(counts(ClientKind::kQip), qip);
   run.rnqChange = Difference(counts(ClientKind::kRnq), rnq);
   run.steadyWaits = host.Run(Track::kSteady, Probed(options), true);
@@ -98,12 +110,13 @@ RunFigures MeasureRun(BenchHost& host, const ClientSet* clients, const Options& 
 
 // Per-run figures of one track, reduced to medians over the runs.
 struct Summary {
-  double cpuMs = 0, wallMs = 0, serverMs = -1, waitMedianMs = 0, waitP99Ms = 0;
+  double cpuMs = 0, wallMs = 0, serverMs = -1, displayMs = -1, clientsMs = -1;
+  double waitMedianMs = 0, waitP99Ms = 0;
   int cycles = 0;
 };
 
 Summary Summarise(const std::vector<RunFigures>& runs, bool change, const Summary* baseline) {
-  std::vector<double> cpu, wall, server, waitMedian, waitP99;
+  std::vector<double> cpu, wall, server, display, clients, waitMedian, waitP99;
   Summary summary;
   for (const RunFigures& run : runs) {
     const PhaseFigures& timed = change ? run.change : run.steady;
@@ -115,12 +128,18 @@ Summary Summarise(const std::vector<RunFigures>& runs, bool change, const Summar
     if (timed.serverCpuMs >= 0) {
       server.push_back(timed.serverCpuMs / timed.cycles - (baseline ? baseline->serverMs : 0));
     }
+    if (timed.displayCpuMs >= 0) {
+      display.push_back(timed.displayCpuMs / timed.cycles - (baseline ? baseline->displayMs : 0));
+    }
+    if (timed.clientsCpuMs >= 0) clients.push_back(timed.clientsCpuMs / timed.cycles);
     waitMedian.push_back(Median(probed.waitsMs));
     waitP99.push_back(Percentile(probed.waitsMs, 0.99));
   }
   summary.cpuMs = Median(cpu);
   summary.wallMs = Median(wall);
   summary.serverMs = server.empty() ? -1 : Median(server);
+  summary.displayMs = display.empty() ? -1 : Median(display);
+  summary.clientsMs = clients.empty() ? -1 : Median(clients);
   summary.waitMedianMs = Median(waitMedian);
   summary.waitP99Ms = Median(waitP99);
   return summary;
@@ -134,10 +153,11 @@ std::string Milliseconds(double value) {
 }
 
 void PrintRow(const std::string& clients, const char* track, const Summary& summary) {
-  std::printf("%-22s %-7s %7d %12s %10s %12s %9s / %s\n", clients.c_str(), track, summary.cycles,
-              Milliseconds(summary.cpuMs).c_str(), Milliseconds(summary.wallMs).c_str(),
-              Milliseconds(summary.serverMs).c_str(), Milliseconds(summary.waitMedianMs).c_str(),
-              Milliseconds(summary.waitP99Ms).c_str());
+  std::printf("%-22s %-7s %7d %10s %8s %10s %11s %9s %9s / %s\n", clients.c_str(), track,
+              summary.cycles, Milliseconds(summary.cpuMs).c_str(),
+              Milliseconds(summary.wallMs).c_str(), Milliseconds(summary.serverMs).c_str(),
+              Milliseconds(summary.clientsMs).c_str(), Milliseconds(summary.displayMs).c_str(),
+              Milliseconds(summary.waitMedianMs).c_str(), Milliseconds(summary.waitP99Ms).c_str());
 }
 
 std::string ConfigurationName(const Configuration& configuration) {
@@ -171,14 +191,14 @@ int Run(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs(
-        "usage: cycle_bench --folder DIR [--server-pid N] [--clock-ticks N] [--runs N] "
-        "[--pinned TEXT] [--quick]\n",
+        "usage: cycle_bench --folder DIR [--server-pid N] [--display-pid N] [--clock-ticks N] "
+        "[--runs N] [--pinned TEXT] [--quick]\n",
         stderr);
     return 2;
   }
   BenchHost host;
   if (!host.Start(options.folder, options.folder + "\\bench.playlist", options.serverPid,
-                  options.clockTicks)) {
+                  options.displayPid, options.clockTicks)) {
     std::fputs("cycle_bench: the host did not start\n", stderr);
     return 3;
   }
@@ -193,10 +213,10 @@ int Run(int argc, char** argv) {
   const Summary baselineSteady = Summarise(baselineRuns, false, nullptr);
   const Summary baselineChange = Summarise(baselineRuns, true, nullptr);
 
-  std::printf("%-22s %-7s %7s %12s %10s %12s %s\n", "clients", "track", "cycles", "player CPU",
-              "wall", "server CPU", "posted message wait");
-  std::printf("%-22s %-7s %7s %12s %10s %12s %s\n", "", "", "", "ms/cycle", "ms/cycle", "ms/cycle",
-              "median / p99 ms");
+  std::printf("%-22s %-7s %7s %10s %8s %10s %11s %9s %s\n", "clients", "track", "cycles",
+              "player CPU", "wall", "server CPU", "clients CPU", "X CPU", "posted message wait");
+  std::printf("%-22s %-7s %7s %10s %8s %10s %11s %9s %s\n", "", "", "", "ms/cycle", "ms/cycle",
+              "ms/cycle", "ms/cycle", "ms/cycle", "median / p99 ms");
   PrintRow("host alone (per tick)", "steady", baselineSteady);
   PrintRow("host alone (per tick)", "change", baselineChange);
   std::fflush(stdout);
@@ -231,8 +251,9 @@ int Run(int argc, char** argv) {
     if (!lines.lines.empty()) messages.push_back(lines);
   }
   std::puts(
-      "player and server CPU: less the host alone per timer tick (first rows); wall: the cycle's "
-      "own dispatch");
+      "player, server and X CPU: less the host alone per timer tick (first rows); clients CPU: "
+      "all the client processes together; wall: the cycle's own dispatch, which on one processor "
+      "holds the other processes' share too");
   std::puts(
       "== messages per client per cycle, as the stand-in clients received them from other threads "
       "(by message, then by window):");
