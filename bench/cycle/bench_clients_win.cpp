@@ -3,6 +3,8 @@
 // window is closed.
 #include "bench_clients_win.h"
 
+#include <cstdlib>
+
 #include "bench_host_win.h"
 
 namespace cyclebench {
@@ -30,11 +32,33 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
   return FALSE;
 }
 
+// The client's process id on the system underneath Wine: the /proc entry whose command line
+// holds the client's own account. (A client cannot read it from /proc/self: under Wine the
+// server opens files, so "self" is the server.) 0 when there is none.
+DWORD SystemProcessOfAccount(int account) {
+  const std::string needle = std::string("--account") + '\0' + std::to_string(account) + '\0';
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  DWORD found = 0;
+  do {
+    const DWORD pid = std::strtoul(entry.cFileName, nullptr, 10);
+    if (pid == 0) continue;
+    std::string commandLine;
+    if (ReadWholeFile("Z:\\proc\\" + std::to_string(pid) + "\\cmdline", commandLine) &&
+        commandLine.find(needle) != std::string::npos) {
+      found = pid;
+    }
+  } while (!found && FindNextFileA(search, &entry));
+  FindClose(search);
+  return found;
+}
+
 }  // namespace
 
 BenchClient::BenchClient(ClientKind kind, const std::string& exe, const std::string& commandsFile,
                          int account)
-    : kind_(kind) {
+    : kind_(kind), account_(account) {
   // QIP is written only while it shows a picture; the music picture is the usual one.
   std::string commandLine = "\"" + exe + "\" --account " + std::to_string(account) +
                             (kind == ClientKind::kQip ? " --picture 11" : "") + " --commands \"" +
@@ -79,8 +103,10 @@ bool BenchClient::AwaitReady(DWORD limitMs) {
   // Answering a message means the client has made its windows and waits for input; these
   // messages come before any counting starts.
   DWORD_PTR answer = 0;
-  return table_ != nullptr &&
-         SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, limitMs, &answer) != 0;
+  if (!table_ || !SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, limitMs, &answer))
+    return false;
+  systemPid_ = SystemProcessOfAccount(account_);
+  return true;
 }
 
 MessageCounts BenchClient::Counts() const {
@@ -111,8 +137,8 @@ bool ClientSet::Start(int qips, int rnqs, const std::string& folder) {
 }
 
 double BenchClient::CpuMs(int clockTicksPerSecond) const {
-  if (!table_ || table_->systemProcessId == 0) return -1;
-  return SystemProcessCpuMs(static_cast<DWORD>(table_->systemProcessId), clockTicksPerSecond);
+  if (systemPid_ == 0) return -1;
+  return SystemProcessCpuMs(systemPid_, clockTicksPerSecond);
 }
 
 double ClientSet::CpuMs(int clockTicksPerSecond) const {

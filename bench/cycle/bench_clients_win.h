@@ -36,6 +36,8 @@ class BenchClient {
 
  private:
   ClientKind kind_;
+  int account_;
+  DWORD systemPid_ = 0;  // the process's id on the system underneath Wine; 0 when not found
   PROCESS_INFORMATION process_{};
   HANDLE mapping_ = nullptr;
   const standin::MessageCountTable* table_ = nullptr;

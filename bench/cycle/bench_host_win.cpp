@@ -44,19 +44,6 @@ double ThreadCpuMs() {
   return static_cast<double>(hundredNs(kernel) + hundredNs(user)) / 10000.0;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[4096];
-  DWORD count = 0;
-  content.clear();
-  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-    content.append(buffer, count);
-  CloseHandle(file);
-  return true;
-}
-
 // Posts the player a numbered message every millisecond and notes when.
 class Prober {
  public:
@@ -84,6 +71,19 @@ class Prober {
 };
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[4096];
+  DWORD count = 0;
+  content.clear();
+  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    content.append(buffer, count);
+  CloseHandle(file);
+  return true;
+}
 
 // The CPU time of a process of the system underneath, from its /proc entry.
 double SystemProcessCpuMs(DWORD systemPid, int clockTicksPerSecond) {

@@ -32,6 +32,10 @@ struct PhaseFigures {
   std::vector<double> waitsMs;  // of the messages posted to the player while the phase ran
 };
 
+// The whole of a file, read as it comes (the system's /proc files say no size); false when
+// it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
 // The CPU time (user and system) of a process of the system underneath Wine, by its id
 // there, from its /proc entry; below 0 when it cannot be read.
 double SystemProcessCpuMs(DWORD systemPid, int clockTicksPerSecond);

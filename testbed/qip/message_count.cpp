@@ -3,7 +3,6 @@
 // controls do not count.
 #include "message_count.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "client_controls.h"
@@ -38,18 +37,6 @@ void Count(HWND window, UINT message) {
   InterlockedExchange(&g_table->rows, rows + 1);
 }
 
-// Under Wine the system's /proc is on drive Z:, and "self" there is the reading process.
-LONG SystemProcessId() {
-  const HANDLE file = CreateFileA("Z:\\proc\\self\\stat", GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  char text[32] = {};
-  DWORD read = 0;
-  ReadFile(file, text, sizeof text - 1, &read, nullptr);
-  CloseHandle(file);
-  return std::atol(text);
-}
-
 LRESULT CALLBACK CountSent(int code, WPARAM sentByThisThread, LPARAM lParam) {
   try {
     if (code == HC_ACTION && !sentByThisThread) {
@@ -71,7 +58,6 @@ bool StartMessageCount() {
   g_table = static_cast<MessageCountTable*>(
       MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(MessageCountTable)));
   if (!g_table) return false;
-  g_table->systemProcessId = SystemProcessId();
   return SetWindowsHookExA(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId()) != nullptr;
 }
 

@@ -24,10 +24,6 @@ struct MessageCountRow {
 struct MessageCountTable {
   volatile LONG rows;    // rows in use
   volatile LONG missed;  // messages that found no free row
-  // The process's id on the system underneath Wine, so that the benchmark can read its CPU
-  // time there (the system's own figure; what Wine answers for another process is not
-  // exact); 0 when not known.
-  volatile LONG systemProcessId;
   MessageCountRow row[kMessageCountRows];
 };
 
