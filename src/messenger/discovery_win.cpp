@@ -8,6 +8,7 @@
 
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
+#include "messenger/restore_journal_win.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
 #include "support/file.h"
@@ -83,6 +84,7 @@ bool DiscoverClients() {
     if (slot.ProcessId != 0 && !IsLiveWindow(slot.StatusForm.Handle)) RestoreStatus(slot);
   }
   RetryPendingFileEdits();
+  RetryRestoreJournal();
   TWindowsAr list = RunningMainWindows();
   for (int32_t i = 0; i < list.Count; ++i)
     ConsiderWindow(ProcessOfWindow(list.Windows[i]), list.Windows[i]);
@@ -119,6 +121,7 @@ void ConsiderWindow(DWORD processId, HWND window) {
   for (TClient& slot : CurrentSettings.ClientSlots) {
     if (slot.ProcessId == 0) {
       FillSlot(slot, processId, window);
+      TakeOverAwaitingEntry(slot);
       return;
     }
   }

@@ -20,6 +20,11 @@ namespace {
 Text gJournalPath;
 // The journal's text as last written by this run; empty while there is none on disk.
 Text gWritten;
+// Entries of a journal left behind whose client runs but did not answer: kept in the
+// journal and tried again at each cycle, from their reading until the client answered and
+// the restore's rule was applied, its process ended, a slot took the entry over, or the
+// plug-in let go of everything at switch-off.
+std::vector<TJournalEntry> gAwaiting;
 
 TJournalEntry EntryOf(const TClient& slot, bool pending) {
   TJournalEntry entry;
@@ -48,45 +53,55 @@ std::vector<TJournalEntry> CurrentEntries() {
     if (HasSomethingToGiveBack(slot)) entries.push_back(EntryOf(slot, false));
   }
   for (const TClient& pending : PendingFileEdits()) entries.push_back(EntryOf(pending, true));
+  entries.insert(entries.end(), gAwaiting.begin(), gAwaiting.end());
   return entries;
 }
 
-// The running main window of the entry's client: the kind's class, the account's text and
-// the same executable; 0 when there is none.
-HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId) {
+// Where the entry's client runs: a main window of its kind's class, from the same executable,
+// that shows the account. The window's text says so when the client answers; one that does
+// not answer is known by the caption the system keeps. 0 when the client does not run.
+HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId, bool& answers) {
   const Text& mainClass = KnownClients[entry.Kind == kJournalQip ? 0 : 1].MainWindow.ClassName;
   TWindowsAr list = RunningMainWindows();
   for (int32_t i = 0; i < list.Count; ++i) {
     HWND window = list.Windows[i];
+    if (WindowClassName(window) != mainClass) continue;
     processId = ProcessOfWindow(window);
+    if (!SameText(ProcessExePath(processId), entry.ExecutablePath)) continue;
     ClientOperation operation(processId, ClientOperation::kFresh);
-    TWindowEx main;
-    main.Handle = window;
-    ReadClientWindow(main);
-    if (operation.Answered() && main.ClassName == mainClass && main.Text == entry.Account &&
-        SameText(ProcessExePath(processId), entry.ExecutablePath)) {
-      return window;
-    }
+    const Text text = ClientWindowText(window);
+    answers = operation.Answered();
+    if ((answers ? text : WindowCaption(window)) == entry.Account) return window;
   }
   return nullptr;
 }
 
-void GiveBackAfterCrash(const TJournalEntry& entry) {
+// The restore's own rule decides: the saved status goes back only while the client shows
+// exactly what was written last. False when the client did not answer, in the filling of
+// the slot or in the restore, and so is to be asked again.
+bool GiveBackToRunningClient(const TJournalEntry& entry, DWORD processId, HWND window) {
   TClient slot;
-  DWORD processId = 0;
-  HWND window = entry.PendingFileEdit ? nullptr : RunningWindowOf(entry, processId);
-  if (window != nullptr) {
-    // The restore's own rule decides: the saved status goes back only while the client
-    // shows exactly what was written last.
-    if (!FillSlot(slot, processId, window) || slot.ProcessId == 0) return;
-    slot.SavedIndex = 0;
-    slot.Saved[0] = entry.Saved;
-    slot.LastSet = entry.LastSet;
-    RestoreStatus(slot);
-    ClearSlot(slot);
-    return;
+  {
+    // One operation with the filling's own, so that a reading left unanswered is known.
+    ClientOperation operation(processId, ClientOperation::kFresh);
+    const bool filled = FillSlot(slot, processId, window);
+    if (!operation.Answered()) return false;
+    if (!filled || slot.ProcessId == 0) return true;
   }
+  slot.SavedIndex = 0;
+  slot.Saved[0] = entry.Saved;
+  slot.LastSet = entry.LastSet;
+  RestoreStatus(slot);
+  // A client that did not answer the restore keeps its slot.
+  const bool answered = slot.ProcessId == 0;
+  ClearSlot(slot);
+  return answered;
+}
+
+// The file edit for the entry's QIP profile; an R&Q has no other way.
+void GiveBackByFileOf(const TJournalEntry& entry) {
   if (entry.Kind != kJournalQip) return;
+  TClient slot;
   slot.ProcessName = kJournalQip;
   slot.MainWindow.ClassName = KnownClients[0].MainWindow.ClassName;
   slot.MainWindow.Text = entry.Account;
@@ -94,7 +109,27 @@ void GiveBackAfterCrash(const TJournalEntry& entry) {
   slot.ExecutablePath = entry.ExecutablePath;
   slot.Saved[0] = entry.Saved;
   slot.LastSet = entry.LastSet;
-  if (SettingChecked(SaveRestore)) GiveBackByFile(slot);
+  GiveBackByFile(slot);
+}
+
+// True when the entry's client runs but did not answer: it is to be tried again. A QIP
+// that no longer runs, or runs under another account, gets the file edit.
+bool GiveBackAfterCrash(const TJournalEntry& entry) {
+  if (!SettingChecked(SaveRestore)) return false;
+  if (!entry.PendingFileEdit) {
+    DWORD processId = 0;
+    bool answers = false;
+    HWND window = RunningWindowOf(entry, processId, answers);
+    if (window != nullptr) return !answers || !GiveBackToRunningClient(entry, processId, window);
+  }
+  GiveBackByFileOf(entry);
+  return false;
+}
+
+bool ServesEntry(const TClient& slot, const TJournalEntry& entry) {
+  return slot.ProcessId != 0 && entry.Kind == (IsQipSlot(slot) ? kJournalQip : kJournalRnq) &&
+         slot.MainWindow.Text == entry.Account &&
+         SameText(slot.ExecutablePath, entry.ExecutablePath);
 }
 
 }  // namespace
@@ -102,6 +137,7 @@ void GiveBackAfterCrash(const TJournalEntry& entry) {
 void RecoverFromRestoreJournal(const Text& journalPath) {
   gJournalPath = journalPath;
   gWritten.clear();
+  gAwaiting.clear();
   if (gJournalPath.empty() || !FileExists(gJournalPath)) return;
   std::vector<TJournalEntry> entries;
   if (!ReadJournal(gJournalPath, entries)) {
@@ -113,8 +149,42 @@ void RecoverFromRestoreJournal(const Text& journalPath) {
   }
   // Known as on disk, so that it is deleted or rewritten below.
   gWritten = JournalText(entries);
-  for (const TJournalEntry& entry : entries) GiveBackAfterCrash(entry);
+  for (const TJournalEntry& entry : entries) {
+    if (GiveBackAfterCrash(entry)) gAwaiting.push_back(entry);
+  }
   KeepRestoreJournal();
+}
+
+void RetryRestoreJournal() {
+  for (size_t i = 0; i < gAwaiting.size();) {
+    if (GiveBackAfterCrash(gAwaiting[i])) {
+      ++i;
+    } else {
+      gAwaiting.erase(gAwaiting.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void TakeOverAwaitingEntry(TClient& slot) {
+  for (size_t i = 0; i < gAwaiting.size(); ++i) {
+    if (!ServesEntry(slot, gAwaiting[i])) continue;
+    // What the slot just read and is exactly what the plug-in last wrote before the crash is
+    // no status of the user's: the entry's saved status takes its place.
+    const TJournalEntry& entry = gAwaiting[i];
+    for (int32_t n = 0; n <= slot.SavedIndex; ++n) {
+      if (!StatusesDiffer(slot.Saved[n], entry.LastSet)) slot.Saved[n] = entry.Saved;
+    }
+    gAwaiting.erase(gAwaiting.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void ReleaseAwaitingEntries() {
+  // No later try: a QIP that still does not answer gets its file edit, as a slot let go of.
+  for (const TJournalEntry& entry : gAwaiting) {
+    if (GiveBackAfterCrash(entry)) GiveBackByFileOf(entry);
+  }
+  gAwaiting.clear();
 }
 
 void KeepRestoreJournal() {

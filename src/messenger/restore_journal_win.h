@@ -2,15 +2,28 @@
 // the plug-in wrote, and read at the next start when the last run did not end in order.
 #pragma once
 
+#include "messenger/client.h"
 #include "support/text.h"
 
 // At init, before the first discovery: the journal's path is taken for the run, and a
-// journal left behind is acted on. Each entry whose client runs under the same account and
-// still shows exactly the texts last written gets its saved status back; a QIP that no
-// longer runs, or runs under another account, gets the file edit for its profile folder;
-// a client that shows anything else is left alone. What must be tried again is kept; a
-// journal that cannot be read whole is set aside.
+// journal left behind is acted on. Each entry
+// whose client runs under the same account and still shows exactly the texts last written
+// gets its saved status back; a QIP that no longer runs, or runs under another account,
+// gets the file edit for its profile folder; a client that shows anything else is left
+// alone. A client that runs but does not answer keeps its entry (RetryRestoreJournal). What
+// must be tried again is kept; a journal that cannot be read whole is set aside.
 void RecoverFromRestoreJournal(const Text& journalPath);
+// At each cycle, where pending file edits are retried: the entries whose client did not
+// answer are tried again, until it answers, its process ends (a QIP then gets the file
+// edit) or a slot takes them over.
+void RetryRestoreJournal();
+// A slot just filled for a client whose entry still waits for its answer takes the entry
+// over: the status it read, where that is what the plug-in last wrote, is not the user's,
+// and the entry's saved status takes its place.
+void TakeOverAwaitingEntry(TClient& slot);
+// At switch-off, once the slots are let go of: the entries still waiting get one last try,
+// and a QIP that still does not answer gets its file edit, as a slot let go of does.
+void ReleaseAwaitingEntries();
 // After every cycle and restore: the journal rewritten when what is to be given back has
 // changed (never merely because a cycle ran), deleted when nothing is left.
 void KeepRestoreJournal();

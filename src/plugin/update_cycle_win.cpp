@@ -208,5 +208,6 @@ void SyncHostHooks() {
   if (SettingChecked(SaveRestore)) {
     for (TClient& slot : CurrentSettings.ClientSlots) ReleaseSlot(slot);
   }
+  ReleaseAwaitingEntries();
   KeepRestoreJournal();
 }

@@ -82,6 +82,13 @@ bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) 
   return true;
 }
 
+bool Logged(const ClientProcess& client, const std::string& prefix) {
+  for (const std::string& line : client.Log()) {
+    if (StartsWith(line, prefix)) return true;
+  }
+  return false;
+}
+
 std::string ProfileFile(const ClientProcess& qip, const std::string& account) {
   const std::string& exe = qip.exePath();
   return exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt";
@@ -457,6 +464,34 @@ TEST_F(FaultMatrix, ADamagedJournalIsSetAside) {
   Close();
   EXPECT_EQ(ReadBytes(Journal() + ".bad"), damaged);
   ExpectUsersQip(*qip, "207");
+}
+
+// The clients hang when the player starts again after a crash: what they are to get back is
+// kept and tried again at each cycle until they answer; a slot filled for them meanwhile
+// never takes the track for the user's status.
+TEST_F(FaultMatrix, ACrashThenTheClientsHangAtTheRestart) {
+  auto qip = Qip("208");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  CrashAndRestart([&] {
+    qip->Send("hang 8000\n");
+    rnq->Send("hang 8000\n");
+    ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
+    ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+  });
+  ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
+  ASSERT_FALSE(Logged(*qip, "awake")) << "QIP answered the restart";
+  ASSERT_FALSE(Logged(*rnq, "awake")) << "R&Q answered the restart";
+  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+  AwaitCycles(3);
+  ExpectUsersQip(*qip, "208");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "208");
+  ExpectUsersRnq(*rnq);
 }
 
 }  // namespace
