@@ -20,6 +20,10 @@ namespace {
 Text gJournalPath;
 // The journal's text as last written by this run; empty while there is none on disk.
 Text gWritten;
+// From init until a journal left behind that could not be read (another program held it)
+// is read or gone: meanwhile this run neither writes over it nor deletes it, so that the
+// crashed run's entries are never lost.
+bool gUnread = false;
 // Entries of a journal left behind whose client runs but did not answer: kept in the
 // journal and tried again at each cycle, from their reading until the client answered and
 // the restore's rule was applied, its process ended, a slot took the entry over, or the
@@ -132,26 +136,61 @@ bool ServesEntry(const TClient& slot, const TJournalEntry& entry) {
          SameText(slot.ExecutablePath, entry.ExecutablePath);
 }
 
+// A slot of this run serves the entry's client: what the slot holds as the user's status and
+// is exactly what the plug-in last wrote before the crash is no status of the user's, and the
+// entry's saved status takes its place. The slot's own restore does the rest.
+void TakeOver(TClient& slot, const TJournalEntry& entry) {
+  for (int32_t n = 0; n <= slot.SavedIndex; ++n) {
+    if (!StatusesDiffer(slot.Saved[n], entry.LastSet)) slot.Saved[n] = entry.Saved;
+  }
+}
+
+bool TakenOverBySlot(const TJournalEntry& entry) {
+  if (entry.PendingFileEdit) return false;
+  for (TClient& slot : CurrentSettings.ClientSlots) {
+    if (!ServesEntry(slot, entry)) continue;
+    TakeOver(slot, entry);
+    return true;
+  }
+  return false;
+}
+
+// Each entry of a journal just read gets its status back, by a slot of the same client
+// where there is one, else as after a crash; what did not answer is kept for another try.
+void ActOnEntries(const std::vector<TJournalEntry>& entries) {
+  for (const TJournalEntry& entry : entries) {
+    if (!TakenOverBySlot(entry) && GiveBackAfterCrash(entry)) gAwaiting.push_back(entry);
+  }
+}
+
+// A journal left behind: read whole and acted on, set aside when damaged, or, held open by
+// another program, left for another try.
+void ReadJournalLeftBehind() {
+  gUnread = false;
+  if (gJournalPath.empty() || !FileExists(gJournalPath)) return;
+  std::vector<TJournalEntry> entries;
+  if (!ReadJournal(gJournalPath, entries)) {
+    // A damaged journal is never trusted in part.
+    Text bytes;
+    if (ReadWholeFile(gJournalPath, bytes)) {
+      SetJournalAside(gJournalPath);
+    } else {
+      gUnread = true;
+    }
+    return;
+  }
+  // Known as on disk, so that it is deleted or rewritten.
+  gWritten = JournalText(entries);
+  ActOnEntries(entries);
+}
+
 }  // namespace
 
 void RecoverFromRestoreJournal(const Text& journalPath) {
   gJournalPath = journalPath;
   gWritten.clear();
   gAwaiting.clear();
-  if (gJournalPath.empty() || !FileExists(gJournalPath)) return;
-  std::vector<TJournalEntry> entries;
-  if (!ReadJournal(gJournalPath, entries)) {
-    // Held open by another program it stays for the next start; damaged, it is set aside
-    // and never trusted in part.
-    Text bytes;
-    if (ReadWholeFile(gJournalPath, bytes)) SetJournalAside(gJournalPath);
-    return;
-  }
-  // Known as on disk, so that it is deleted or rewritten below.
-  gWritten = JournalText(entries);
-  for (const TJournalEntry& entry : entries) {
-    if (GiveBackAfterCrash(entry)) gAwaiting.push_back(entry);
-  }
+  ReadJournalLeftBehind();
   KeepRestoreJournal();
 }
 
@@ -163,17 +202,13 @@ void RetryRestoreJournal() {
       gAwaiting.erase(gAwaiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  if (gUnread) ReadJournalLeftBehind();
 }
 
 void TakeOverAwaitingEntry(TClient& slot) {
   for (size_t i = 0; i < gAwaiting.size(); ++i) {
     if (!ServesEntry(slot, gAwaiting[i])) continue;
-    // What the slot just read and is exactly what the plug-in last wrote before the crash is
-    // no status of the user's: the entry's saved status takes its place.
-    const TJournalEntry& entry = gAwaiting[i];
-    for (int32_t n = 0; n <= slot.SavedIndex; ++n) {
-      if (!StatusesDiffer(slot.Saved[n], entry.LastSet)) slot.Saved[n] = entry.Saved;
-    }
+    TakeOver(slot, gAwaiting[i]);
     gAwaiting.erase(gAwaiting.begin() + static_cast<std::ptrdiff_t>(i));
     return;
   }
@@ -188,7 +223,7 @@ void ReleaseAwaitingEntries() {
 }
 
 void KeepRestoreJournal() {
-  if (gJournalPath.empty()) return;
+  if (gJournalPath.empty() || gUnread) return;
   std::vector<TJournalEntry> entries = CurrentEntries();
   if (entries.empty()) {
     if (!gWritten.empty() && DeleteJournal(gJournalPath)) gWritten.clear();

@@ -10,12 +10,13 @@
 // whose client runs under the same account and still shows exactly the texts last written
 // gets its saved status back; a QIP that no longer runs, or runs under another account,
 // gets the file edit for its profile folder; a client that shows anything else is left
-// alone. A client that runs but does not answer keeps its entry (RetryRestoreJournal). What
-// must be tried again is kept; a journal that cannot be read whole is set aside.
+// alone. A client that runs but does not answer keeps its entry (RetryRestoreJournal); a
+// journal held open by another program is read later (RetryRestoreJournal) and meanwhile
+// neither written over nor deleted; a journal that cannot be read whole is set aside.
 void RecoverFromRestoreJournal(const Text& journalPath);
 // At each cycle, where pending file edits are retried: the entries whose client did not
 // answer are tried again, until it answers, its process ends (a QIP then gets the file
-// edit) or a slot takes them over.
+// edit) or a slot takes them over; a journal that could not be read is read again.
 void RetryRestoreJournal();
 // A slot just filled for a client whose entry still waits for its answer takes the entry
 // over: the status it read, where that is what the plug-in last wrote, is not the user's,

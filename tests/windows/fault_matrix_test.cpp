@@ -494,4 +494,35 @@ TEST_F(FaultMatrix, ACrashThenTheClientsHangAtTheRestart) {
   ExpectUsersRnq(*rnq);
 }
 
+// Another program holds the journal a crash left when the player starts again and plays a
+// track of another text: the journal is read once it is released, never written over before,
+// and the stop gives back the user's status, not the track the crash left.
+TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
+  auto qip = Qip("209");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  CrashAndRestart([&] {
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
+               "Status=TAGArtist\r\nStatus2=TAGTitle\r\nTray=TAGTitle");
+    held = CreateFileA(Journal().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  });
+  session_.Send("play\n");
+  const char kOtherTrack[] = "status=\"Кино\" status2=\"Группа крови\"";
+  ASSERT_TRUE(
+      WaitUntil([&] { return Confirmed(*qip, kOtherTrack) && Confirmed(*rnq, kOtherTrack); }));
+  AwaitCycles(2);
+  CloseHandle(held);
+  AwaitCycles(2);
+  Stop();
+  ExpectUsersQip(*qip, "209");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "209");
+  ExpectUsersRnq(*rnq);
+}
+
 }  // namespace
