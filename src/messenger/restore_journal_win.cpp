@@ -11,12 +11,15 @@
 #include "messenger/restore_journal.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
+#include "settings/settings_place.h"
 #include "support/file.h"
 #include "support/window_win.h"
 
 namespace {
 
-// The journal of this run, from init on; empty before it, and then nothing is kept.
+// The settings' place and the journal in it, taken at init for the run; empty before it,
+// and then nothing is kept.
+Text gSettingsBase;
 Text gJournalPath;
 // The journal's text as last written by this run; empty while there is none on disk.
 Text gWritten;
@@ -186,8 +189,9 @@ void ReadJournalLeftBehind() {
 
 }  // namespace
 
-void RecoverFromRestoreJournal(const Text& journalPath) {
-  gJournalPath = journalPath;
+void RecoverFromRestoreJournal(const Text& settingsBase) {
+  gSettingsBase = settingsBase;
+  gJournalPath = settingsBase.empty() ? Text() : JournalPath(settingsBase);
   gWritten.clear();
   gAwaiting.clear();
   ReadJournalLeftBehind();
@@ -231,5 +235,7 @@ void KeepRestoreJournal() {
   }
   Text text = JournalText(entries);
   if (text == gWritten) return;
+  // The settings' place may be a folder no save has made yet.
+  MakeSettingsFolder(gSettingsBase);
   if (WriteJournal(gJournalPath, entries)) gWritten = text;
 }

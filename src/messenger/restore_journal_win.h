@@ -5,15 +5,15 @@
 #include "messenger/client.h"
 #include "support/text.h"
 
-// At init, before the first discovery: the journal's path is taken for the run, and a
-// journal left behind is acted on. Each entry
+// At init, before the first discovery: the journal's place, beside the settings files of
+// settingsBase, is taken for the run, and a journal left behind is acted on. Each entry
 // whose client runs under the same account and still shows exactly the texts last written
 // gets its saved status back; a QIP that no longer runs, or runs under another account,
 // gets the file edit for its profile folder; a client that shows anything else is left
 // alone. A client that runs but does not answer keeps its entry (RetryRestoreJournal); a
 // journal held open by another program is read later (RetryRestoreJournal) and meanwhile
 // neither written over nor deleted; a journal that cannot be read whole is set aside.
-void RecoverFromRestoreJournal(const Text& journalPath);
+void RecoverFromRestoreJournal(const Text& settingsBase);
 // At each cycle, where pending file edits are retried: the entries whose client did not
 // answer are tried again, until it answers, its process ends (a QIP then gets the file
 // edit) or a slot takes them over; a journal that could not be read is read again.
@@ -26,5 +26,6 @@ void TakeOverAwaitingEntry(TClient& slot);
 // and a QIP that still does not answer gets its file edit, as a slot let go of does.
 void ReleaseAwaitingEntries();
 // After every cycle and restore: the journal rewritten when what is to be given back has
-// changed (never merely because a cycle ran), deleted when nothing is left.
+// changed (never merely because a cycle ran), deleted when nothing is left. Its folder is
+// made when the settings' place does not exist yet (the player's Plugins folder).
 void KeepRestoreJournal();

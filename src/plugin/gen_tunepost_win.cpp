@@ -1,7 +1,6 @@
 // The module's entry: the exported record, module load and unload, init, config and quit.
 #include "messenger/client.h"
 #include "messenger/qip_driver_win.h"
-#include "messenger/restore_journal.h"
 #include "messenger/restore_journal_win.h"
 #include "messenger/rnq_driver_win.h"
 #include "plugin/gen_tunepost.h"
@@ -35,7 +34,7 @@ int32_t Init() {
     PostingPaused = ReadPostingPaused();
     // Before the first discovery: a journal left behind means the last run did not end in
     // order. It lies beside the settings files, where they were just read from.
-    RecoverFromRestoreJournal(JournalPath(SettingsReadBase()));
+    RecoverFromRestoreJournal(SettingsReadBase());
     SyncHostHooks();
   });
   return 0;

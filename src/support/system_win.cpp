@@ -142,7 +142,12 @@ bool SysSharedFileReadable(const std::string& path) {
 
 bool SysMakeUniqueFile(const std::string& folder, std::string& made) {
   char path[MAX_PATH + 1] = {0};
-  if (GetTempFileNameA(folder.c_str(), "tpo", 0, path) == 0) return false;
+  // Wine answers a name also when the file could not be made (in a folder it may not write):
+  // only a file that exists was made.
+  if (GetTempFileNameA(folder.c_str(), "tpo", 0, path) == 0 ||
+      GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
   made = path;
   return true;
 }

@@ -89,6 +89,57 @@ bool Logged(const ClientProcess& client, const std::string& prefix) {
   return false;
 }
 
+// Whether a new file can be made in the folder (and is removed again). Wine's temporary
+// name comes also when the file could not be made.
+bool FolderTakesAFile(const std::string& folder) {
+  char probe[MAX_PATH + 1] = {};
+  if (GetTempFileNameA(folder.c_str(), "tpo", 0, probe) == 0) return false;
+  return DeleteFileA(probe) != 0;
+}
+
+// Sets or clears the file system's immutable flag of the folder, which stops every write,
+// root's included (under Wine as root, permissions would stop none): the Unix chattr, which
+// Wine starts like any program, but without a process to wait for, so its effect is awaited.
+bool MakeUnwritable(const std::string& folder, bool unwritable) {
+  using UnixName = char*(CDECL*)(const WCHAR*);
+  auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  std::wstring wide(folder.begin(), folder.end());
+  char* unixPath = unixName ? unixName(wide.c_str()) : nullptr;
+  if (unixPath == nullptr) return false;
+  std::string command =
+      std::string("Z:\\usr\\bin\\chattr ") + (unwritable ? "+i" : "-i") + " \"" + unixPath + "\"";
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  if (process.hThread) CloseHandle(process.hThread);
+  if (process.hProcess) CloseHandle(process.hProcess);
+  return WaitUntil([&] { return FolderTakesAFile(folder) != unwritable; }, 5000);
+}
+
+// While it lives, a folder that nobody can write.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const std::string& folder) : folder_(folder) {
+    set_ = MakeUnwritable(folder_, true);
+  }
+  ~UnwritableFolder() {
+    if (set_) MakeUnwritable(folder_, false);
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  std::string folder_;
+  bool set_ = false;
+};
+
 std::string ProfileFile(const ClientProcess& qip, const std::string& account) {
   const std::string& exe = qip.exePath();
   return exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt";
@@ -137,7 +188,7 @@ class FaultMatrix : public ::testing::Test {
   }
 
   void Play() {
-    ASSERT_TRUE(session_.Start(kPlaylist));
+    ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
     session_.Send("play\n");
   }
   void AwaitTrack(const ClientProcess& client) {
@@ -167,7 +218,7 @@ class FaultMatrix : public ::testing::Test {
     session_.Send("crash\n");
     EXPECT_EQ(session_.Finish(), 9u);
     meanwhile();
-    ASSERT_TRUE(session_.Start(kPlaylist));
+    ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
     session_.Send("stop\n");
   }
   void Stop() {
@@ -185,17 +236,18 @@ class FaultMatrix : public ::testing::Test {
     session_.Send("command 12345\n");
   }
 
-  void ExpectUsersQip(const ClientProcess& qip, const std::string& account) {
+  void ExpectUsersQip(const ClientProcess& qip, const std::string& account,
+                      const std::string& file = UsersQipFile()) {
     EXPECT_EQ(LastConfirm(qip), kUsersQipConfirm) << "QIP " << account << " adopted last";
     Shown shown = FormOf(qip, "TCusForm");
     EXPECT_EQ(shown.picture, 11) << "QIP " << account;
     EXPECT_EQ(shown.status, "Дома") << "QIP " << account;
     EXPECT_EQ(shown.status2, "Вернусь к вечеру") << "QIP " << account;
-    ExpectUsersQipFile(qip, account);
+    ExpectUsersQipFile(qip, account, file);
   }
-  void ExpectUsersQipFile(const ClientProcess& qip, const std::string& account) {
-    EXPECT_EQ(ReadBytes(ProfileFile(qip, account)), UsersQipFile())
-        << "QIP " << account << "'s file";
+  void ExpectUsersQipFile(const ClientProcess& qip, const std::string& account,
+                          const std::string& file = UsersQipFile()) {
+    EXPECT_EQ(ReadBytes(ProfileFile(qip, account)), file) << "QIP " << account << "'s file";
   }
   void ExpectByHand(const ClientProcess& client, const char* formClass) {
     EXPECT_NE(LastConfirm(client).find(kByHandConfirmTail), std::string::npos)
@@ -213,6 +265,8 @@ class FaultMatrix : public ::testing::Test {
   }
 
   StandinSession session_;
+  // The player's options beyond the session's own.
+  std::string playerOptions_;
 };
 
 // Both clients answer the posting cycle's confirmation late (the time limit runs out,
@@ -522,6 +576,46 @@ TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
   ExpectUsersRnq(*rnq);
   Close();
   ExpectUsersQip(*qip, "209");
+  ExpectUsersRnq(*rnq);
+}
+
+// The module's folder cannot be written and no settings were ever saved: the settings' place
+// is the Plugins folder of the player's settings folder, which does not exist yet. The
+// journal goes there all the same, so the next start mends a crash.
+TEST_F(FaultMatrix, ACrashWhileTheSettingsFolderIsNotMadeYet) {
+  const std::string locked = session_.folder() + "\\Locked";
+  CreateDirectoryA(locked.c_str(), nullptr);
+  // A run that did not end may have left it unwritable.
+  if (!FolderTakesAFile(locked)) MakeUnwritable(locked, false);
+  const std::string module = locked + "\\gen_tunepost.dll";
+  ASSERT_TRUE(CopyFileA(WindowsPath(MODULE_OBSERVED_DLL).c_str(), module.c_str(), FALSE));
+  UnwritableFolder unwritable(locked);
+  if (!unwritable.set())
+    GTEST_SKIP() << "the file system does not let this user make a folder unwritable";
+  playerOptions_ = "--plugins \"" + locked + "\"";
+  auto qip = Qip("210");
+  auto rnq = Rnq();
+  Play();
+  // The default settings: a cycle 5 seconds after the start, the long text only.
+  ASSERT_TRUE(WaitUntil([&] { return Cycles() >= 1; }));
+  ASSERT_NE(FormOf(*qip, "TCusForm").status2, "Вернусь к вечеру") << "the track never came";
+  ASSERT_NE(FormOf(*rnq, "TxStatusForm").status2, "Вернусь к вечеру") << "the track never came";
+  CrashAndRestart();
+  EXPECT_TRUE(WaitUntil([&] {
+    return FormOf(*qip, "TCusForm").status2 == "Вернусь к вечеру" &&
+           FormOf(*rnq, "TxStatusForm").status2 == "Вернусь к вечеру";
+  })) << "the restart gave nothing back";
+  // The default settings write no short text, so the compatible write's pass through no
+  // picture leaves the user's short text in that picture's entry.
+  const std::string file = "Дома" + UsersQipFile();
+  ExpectUsersQip(*qip, "210", file);
+  ExpectUsersRnq(*rnq);
+  Close();
+  EXPECT_EQ(
+      GetFileAttributesA((session_.settings() + "\\Plugins\\gen_tunepost.dll.journal").c_str()),
+      INVALID_FILE_ATTRIBUTES)
+      << "journal left";
+  ExpectUsersQip(*qip, "210", file);
   ExpectUsersRnq(*rnq);
 }
 
