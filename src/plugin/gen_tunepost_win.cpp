@@ -33,8 +33,9 @@ int32_t Init() {
     LoadSettings();
     PostingPaused = ReadPostingPaused();
     // Before the first discovery: a journal left behind means the last run did not end in
-    // order. It lies beside the settings files, where they were just read from.
-    RecoverFromRestoreJournal(SettingsReadBase());
+    // order. It lies beside the settings files, where they were just read from, unless the
+    // plug-in may not write there.
+    RecoverFromRestoreJournal(SettingsKeepBase());
     SyncHostHooks();
   });
   return 0;

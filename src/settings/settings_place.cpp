@@ -88,6 +88,11 @@ Text SettingsReadBase() {
   return SettingsWriteBase();
 }
 
+Text SettingsKeepBase() {
+  const Text read = SettingsReadBase();
+  return read == BesideModuleBase() && !ModuleFolderWritable() ? SettingsWriteBase() : read;
+}
+
 Text SettingsWriteBase() {
   const Text player = PlayerFolderBase();
   return player.empty() || ModuleFolderWritable() ? BesideModuleBase() : player;

@@ -18,8 +18,12 @@ Text PlayerFolderBase();
 // Where the files are read from: the player's folder copy when there is one (a save beside
 // the module removes it, so it is always the newer); else the files beside the module when
 // they exist and can be read; else where a save would put them.
-// Anything else kept beside the settings (a journal, say) belongs here too.
 Text SettingsReadBase();
+// Where the plug-in keeps files of its own beside the settings (the restore journal): where
+// the settings are read from, unless that is the module's folder and it cannot be written
+// (files an installer put there); then where a save would put them. The same from load to
+// load: a save into the player's folder makes that the place read from.
+Text SettingsKeepBase();
 // Where a save puts both files: beside the module while its folder can be written, else the
 // player's folder.
 Text SettingsWriteBase();

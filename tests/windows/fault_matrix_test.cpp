@@ -579,44 +579,62 @@ TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
   ExpectUsersRnq(*rnq);
 }
 
-// The module's folder cannot be written and no settings were ever saved: the settings' place
-// is the Plugins folder of the player's settings folder, which does not exist yet. The
-// journal goes there all the same, so the next start mends a crash.
-TEST_F(FaultMatrix, ACrashWhileTheSettingsFolderIsNotMadeYet) {
-  const std::string locked = session_.folder() + "\\Locked";
-  CreateDirectoryA(locked.c_str(), nullptr);
-  // A run that did not end may have left it unwritable.
-  if (!FolderTakesAFile(locked)) MakeUnwritable(locked, false);
-  const std::string module = locked + "\\gen_tunepost.dll";
-  ASSERT_TRUE(CopyFileA(WindowsPath(MODULE_OBSERVED_DLL).c_str(), module.c_str(), FALSE));
-  UnwritableFolder unwritable(locked);
-  if (!unwritable.set())
-    GTEST_SKIP() << "the file system does not let this user make a folder unwritable";
-  playerOptions_ = "--plugins \"" + locked + "\"";
-  auto qip = Qip("210");
-  auto rnq = Rnq();
-  Play();
-  // The default settings: a cycle 5 seconds after the start, the long text only.
-  ASSERT_TRUE(WaitUntil([&] { return Cycles() >= 1; }));
-  ASSERT_NE(FormOf(*qip, "TCusForm").status2, "Вернусь к вечеру") << "the track never came";
-  ASSERT_NE(FormOf(*rnq, "TxStatusForm").status2, "Вернусь к вечеру") << "the track never came";
-  CrashAndRestart();
-  EXPECT_TRUE(WaitUntil([&] {
-    return FormOf(*qip, "TCusForm").status2 == "Вернусь к вечеру" &&
-           FormOf(*rnq, "TxStatusForm").status2 == "Вернусь к вечеру";
-  })) << "the restart gave nothing back";
-  // The default settings write no short text, so the compatible write's pass through no
-  // picture leaves the user's short text in that picture's entry.
-  const std::string file = "Дома" + UsersQipFile();
-  ExpectUsersQip(*qip, "210", file);
-  ExpectUsersRnq(*rnq);
-  Close();
-  EXPECT_EQ(
-      GetFileAttributesA((session_.settings() + "\\Plugins\\gen_tunepost.dll.journal").c_str()),
-      INVALID_FILE_ATTRIBUTES)
-      << "journal left";
-  ExpectUsersQip(*qip, "210", file);
-  ExpectUsersRnq(*rnq);
+// The module in a folder that cannot be written, with the given settings file beside it
+// (none when empty): a crash, a restart, and every client gets the user's status back
+// from the journal, which is gone again after an orderly close. Skipped where the file
+// system does not let this user make a folder unwritable.
+class LockedModuleFolder : public FaultMatrix {
+ protected:
+  void ExpectACrashMended(const std::string& settingsBeside) {
+    const std::string locked = session_.folder() + "\\Locked";
+    CreateDirectoryA(locked.c_str(), nullptr);
+    // A run that did not end may have left it unwritable.
+    if (!FolderTakesAFile(locked)) MakeUnwritable(locked, false);
+    const std::string module = locked + "\\gen_tunepost.dll";
+    ASSERT_TRUE(CopyFileA(WindowsPath(MODULE_OBSERVED_DLL).c_str(), module.c_str(), FALSE));
+    DeleteFileA((module + ".ini").c_str());
+    if (!settingsBeside.empty()) WriteBytes(module + ".ini", settingsBeside);
+    UnwritableFolder unwritable(locked);
+    if (!unwritable.set())
+      GTEST_SKIP() << "the file system does not let this user make a folder unwritable";
+    playerOptions_ = "--plugins \"" + locked + "\"";
+    auto qip = Qip("210");
+    auto rnq = Rnq();
+    Play();
+    // The default settings: a cycle 5 seconds after the start, the long text only.
+    ASSERT_TRUE(WaitUntil([&] { return Cycles() >= 1; }));
+    ASSERT_NE(FormOf(*qip, "TCusForm").status2, "Вернусь к вечеру") << "the track never came";
+    ASSERT_NE(FormOf(*rnq, "TxStatusForm").status2, "Вернусь к вечеру") << "the track never came";
+    CrashAndRestart();
+    EXPECT_TRUE(WaitUntil([&] {
+      return FormOf(*qip, "TCusForm").status2 == "Вернусь к вечеру" &&
+             FormOf(*rnq, "TxStatusForm").status2 == "Вернусь к вечеру";
+    })) << "the restart gave nothing back";
+    // The default settings write no short text, so the compatible write's pass through no
+    // picture leaves the user's short text in that picture's entry.
+    const std::string file = "Дома" + UsersQipFile();
+    ExpectUsersQip(*qip, "210", file);
+    ExpectUsersRnq(*rnq);
+    Close();
+    EXPECT_EQ(
+        GetFileAttributesA((session_.settings() + "\\Plugins\\gen_tunepost.dll.journal").c_str()),
+        INVALID_FILE_ATTRIBUTES)
+        << "journal left";
+    ExpectUsersQip(*qip, "210", file);
+    ExpectUsersRnq(*rnq);
+  }
+};
+
+// No settings were ever saved: the settings' place is the Plugins folder of the player's
+// settings folder, which does not exist yet. The journal goes there all the same.
+TEST_F(LockedModuleFolder, ACrashWhileTheSettingsFolderIsNotMadeYet) {
+  ExpectACrashMended("");
+}
+
+// An installer put the settings beside the module, where the plug-in may read but not
+// write: the journal goes where a save would put the settings.
+TEST_F(LockedModuleFolder, ACrashWithTheSettingsWhereThePluginMayNotWrite) {
+  ExpectACrashMended("[ICQ client status]\r\nLang=Russian\r\n");
 }
 
 }  // namespace
