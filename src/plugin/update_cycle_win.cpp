@@ -36,9 +36,12 @@ void RunCycle() {
   CurrentSettings.CurrentTexts = ReadScriptResults(*ScriptEngine);
   // While the user has paused posting, the clients keep their own status: no slot is taken
   // or written, only a client that missed the pause's restore is asked again (and a pause
-  // picked while a client is waited on stops the slots after it).
+  // picked while a client is waited on stops the slots after it). What waits to be given
+  // back (file edits, a crashed run's entries) is given back all the same.
   if (PostingPaused) {
     RestoreHeldSlots();
+    RetryPendingFileEdits();
+    RetryRestoreJournal();
   } else {
     DiscoverClients();
     if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {

@@ -548,6 +548,35 @@ TEST_F(FaultMatrix, ACrashThenTheClientsHangAtTheRestart) {
   ExpectUsersRnq(*rnq);
 }
 
+// The same with posting paused at the restart (the user picked the pause before the crash):
+// no track is written, and what the clients are to get back is given back all the same as
+// soon as they answer, not at the close.
+TEST_F(FaultMatrix, ACrashThenTheClientsHangAtARestartWithPostingPaused) {
+  auto qip = Qip("211");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  CrashAndRestart([&] {
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
+               "[ICQ client status]\r\nLang=Russian\r\nPaused=1\r\n"
+               "[ICQ client status_Russian]\r\nDelayV.Value=1\r\nSetStatus.Value=1\r\n");
+    qip->Send("hang 8000\n");
+    rnq->Send("hang 8000\n");
+    ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
+    ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+  });
+  ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
+  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+  AwaitCycles(3);
+  ExpectUsersQip(*qip, "211");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "211");
+  ExpectUsersRnq(*rnq);
+}
+
 // Another program holds the journal a crash left when the player starts again and plays a
 // track of another text: the journal is read once it is released, never written over before,
 // and the stop gives back the user's status, not the track the crash left.
