@@ -521,60 +521,49 @@ TEST_F(FaultMatrix, ADamagedJournalIsSetAside) {
 }
 
 // The clients hang when the player starts again after a crash: what they are to get back is
-// kept and tried again at each cycle until they answer; a slot filled for them meanwhile
-// never takes the track for the user's status.
-TEST_F(FaultMatrix, ACrashThenTheClientsHangAtTheRestart) {
-  auto qip = Qip("208");
-  auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
-  CrashAndRestart([&] {
-    qip->Send("hang 8000\n");
-    rnq->Send("hang 8000\n");
-    ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
-    ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
-  });
-  ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
-  ASSERT_FALSE(Logged(*qip, "awake")) << "QIP answered the restart";
-  ASSERT_FALSE(Logged(*rnq, "awake")) << "R&Q answered the restart";
-  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
-  AwaitCycles(3);
-  ExpectUsersQip(*qip, "208");
-  ExpectUsersRnq(*rnq);
-  Close();
-  ExpectUsersQip(*qip, "208");
-  ExpectUsersRnq(*rnq);
+// kept and tried again at each cycle until they answer, and given back while the player plays
+// on; a slot filled for them meanwhile never takes the track for the user's status.
+class HungAtTheRestart : public FaultMatrix {
+ protected:
+  // settingsAtRestart, when not empty, is the settings file the restarted player reads.
+  void ExpectGivenBack(const std::string& account, const std::string& settingsAtRestart) {
+    auto qip = Qip(account);
+    auto rnq = Rnq();
+    Play();
+    AwaitTrack(*qip);
+    AwaitTrack(*rnq);
+    CrashAndRestart([&] {
+      if (!settingsAtRestart.empty())
+        WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini", settingsAtRestart);
+      qip->Send("hang 8000\n");
+      rnq->Send("hang 8000\n");
+      ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
+      ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+    });
+    ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
+    ASSERT_FALSE(Logged(*qip, "awake")) << "QIP answered the restart";
+    ASSERT_FALSE(Logged(*rnq, "awake")) << "R&Q answered the restart";
+    ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
+    ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+    AwaitCycles(3);
+    ExpectUsersQip(*qip, account);
+    ExpectUsersRnq(*rnq);
+    Close();
+    ExpectUsersQip(*qip, account);
+    ExpectUsersRnq(*rnq);
+  }
+};
+
+TEST_F(HungAtTheRestart, TheirStatusComesBackOnceTheyAnswer) {
+  ExpectGivenBack("208", "");
 }
 
-// The same with posting paused at the restart (the user picked the pause before the crash):
-// no track is written, and what the clients are to get back is given back all the same as
-// soon as they answer, not at the close.
-TEST_F(FaultMatrix, ACrashThenTheClientsHangAtARestartWithPostingPaused) {
-  auto qip = Qip("211");
-  auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
-  CrashAndRestart([&] {
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\nPaused=1\r\n"
-               "[ICQ client status_Russian]\r\nDelayV.Value=1\r\nSetStatus.Value=1\r\n");
-    qip->Send("hang 8000\n");
-    rnq->Send("hang 8000\n");
-    ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
-    ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
-  });
-  ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
-  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
-  AwaitCycles(3);
-  ExpectUsersQip(*qip, "211");
-  ExpectUsersRnq(*rnq);
-  Close();
-  ExpectUsersQip(*qip, "211");
-  ExpectUsersRnq(*rnq);
+// The user had paused posting before the crash: no track is written, and what waits is
+// given back all the same as soon as the clients answer, not at the close.
+TEST_F(HungAtTheRestart, WithPostingPausedToo) {
+  ExpectGivenBack("211",
+                  "[ICQ client status]\r\nLang=Russian\r\nPaused=1\r\n"
+                  "[ICQ client status_Russian]\r\nDelayV.Value=1\r\nSetStatus.Value=1\r\n");
 }
 
 // Another program holds the journal a crash left when the player starts again and plays a
