@@ -267,6 +267,14 @@ bool ReplaceStep(Text& text, const Text& pattern, const Text& replacement, int f
   return true;
 }
 
+// The text of a value, read in place when it is one: a filter list's patterns are read
+// at every run, and copying each of them would cost more than the search.
+const Text& TextOf(const TValue& value, Text& converted) {
+  if (value.Kind == TValueKind::Text) return value.Str;
+  converted = ToText(value);
+  return converted;
+}
+
 bool Replace(TCall& c, TValue& r) {
   if (c.Count != 3 && c.Count != 4) return false;
   int flags = kReplaceAll | kReplaceIgnoreCase;
@@ -283,8 +291,9 @@ bool Replace(TCall& c, TValue& r) {
   if (patterns.Kind != TValueKind::Array) {
     if (!ReplaceStep(text, ToText(patterns), replacement, flags)) return false;
   } else {
+    Text converted;
     for (const TValue& pattern : patterns.Array->Items) {
-      if (!ReplaceStep(text, ToText(pattern), replacement, flags)) return false;
+      if (!ReplaceStep(text, TextOf(pattern, converted), replacement, flags)) return false;
     }
   }
   r = TextValue(std::move(text));

@@ -113,6 +113,34 @@ bool RunLiteral(TStackData& data) {
   return true;
 }
 
+// Code of literals, numbers and array calls only: it reads no statement, no register and
+// no setting, so it gives the same value at every run.
+bool IsConstantCode(const TProgram& program) {
+  for (const TCodeToken& token : program.Tokens) {
+    switch (token.Class) {
+      case TTokenClass::Literal:
+      case TTokenClass::Mark:
+        break;
+      case TTokenClass::Number:
+        if (!token.NumberValid) return false;
+        break;
+      case TTokenClass::Name:
+        if (token.Op != kOpArray) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return !program.Tokens.empty();
+}
+
+// A constant statement's kept value; arrays are shared, so this copies no elements.
+bool RunConstant(TStackData& data) {
+  if (!data.HasConstant) return false;
+  data.Formula.Value = data.Constant;
+  return true;
+}
+
 // Empties a value but keeps its text's storage for the value the next run gives it.
 void ForgetValue(TValue& value) {
   value.Kind = TValueKind::Empty;
@@ -128,8 +156,9 @@ void ForgetValue(TValue& value) {
 // Runs statement `index`; answers whether its evaluation set the error flag.
 bool TMathParser::RunStatement(int32_t index) {
   TStackData& data = Statements.Items[index];
-  if (RunLiteral(data)) return false;
+  if (RunLiteral(data) || RunConstant(data)) return false;
   const int32_t kind = data.Formula.Kind;
+  const int64_t reportedBefore = Reported;
   bool errorFlag = false;
   TValue value;
   try {
@@ -146,6 +175,13 @@ bool TMathParser::RunStatement(int32_t index) {
   if (kind != kKindExpression) formula.Value = std::move(value);
   if (errorFlag) {
     formula.ErrorText = FormatMessage(kTextRunError, {IntText(index + 1), formula.Expression});
+  }
+  // Only a run that reported nothing is kept: a failing one must report again next time.
+  TStackData& ran = Statements.Items[index];
+  if (kind == kKindAssignment && !errorFlag && Reported == reportedBefore &&
+      IsConstantCode(ran.Program)) {
+    ran.Constant = formula.Value;
+    ran.HasConstant = true;
   }
   return errorFlag;
 }

@@ -372,6 +372,8 @@ void SetFormula(TStack& stack, int32_t index, const TFormula& formula) {
   TStackData& data = stack.Items[index];
   data.Formula = formula;
   data.HasCleanLine = false;
+  data.HasConstant = false;
+  data.Constant = EmptyValue();
   if (data.Program.Code == formula.Code) return;
   data.Program = CompileProgram(formula.CalcText);
   if (data.Program.Code != formula.Code) data.Program = DecodeCode(formula.Code);

@@ -86,12 +86,16 @@ constexpr int32_t kKindExpression = 2;
 
 // One statement of the store with its code ready to run, and the line it was compiled
 // from when that compilation reported nothing (the update cycle stores the same 21 lines
-// tick after tick, and such a line needs no compiling again).
+// tick after tick, and such a line needs no compiling again). A statement whose code reads
+// nothing but its own constants (the filter lists a script builds with array) keeps the
+// value its first clean run gave, instead of building the same array again at every run.
 struct TStackData {
   TFormula Formula;
   TProgram Program;
   Text CleanLine;
   bool HasCleanLine = false;
+  TValue Constant;
+  bool HasConstant = false;
 };
 
 // Statements by name, so that a lookup visits only the statements of that name: the

@@ -1,6 +1,7 @@
 // The runner: feeding lines, running, diagnostics and their texts.
 #include <gtest/gtest.h>
 
+#include "script/evaluator.h"
 #include "script_helpers.h"
 
 namespace {
@@ -144,6 +145,31 @@ TEST(Runner, EveryRunStartsFromEmptyValues) {
   test.Engine.Run();
   EXPECT_EQ(VariableText(test.Engine, "x"), "Error");
   EXPECT_EQ(test.Diagnostics.size(), 2u);
+}
+
+// A statement of constants only gives its value at every run, a new one once its line or
+// code is replaced, and one that fails reports again at every run.
+TEST(Runner, ConstantStatementsAreRunAgainOnlyWhenTheyChangeOrFail) {
+  TCollectingEngine test;
+  Text tooLong = "big=array(\"\"";
+  for (size_t i = 0; i < kMaxStackValues; ++i) tooLong += "; \"\"";
+  test.Engine.AddScript("list=array(\"a\"; \"c\")\r\n" + tooLong + ")\r\ny=\"b\" in list");
+  for (int run = 1; run <= 2; ++run) {
+    test.Engine.Run();
+    EXPECT_EQ(VariableText(test.Engine, "list"), "[a; c]");
+    EXPECT_EQ(VariableText(test.Engine, "y"), "False");
+    EXPECT_EQ(VariableText(test.Engine, "big"), "Error");
+    EXPECT_EQ(test.Diagnostics.size(), static_cast<size_t>(run));
+  }
+  EXPECT_TRUE(test.Engine.SetLine("list=array(\"b\")", 0));
+  test.Engine.Run();
+  EXPECT_EQ(VariableText(test.Engine, "y"), "True");
+  TFormula formula = GetFormula(test.Engine.Statements, 0);
+  formula.Code = Text("{\0\"c\"\0array\0", 12);
+  SetFormula(test.Engine.Statements, 0, formula);
+  test.Engine.Run();
+  EXPECT_EQ(VariableText(test.Engine, "list"), "[c]");
+  EXPECT_EQ(test.Diagnostics.size(), 4u);  // the overflow of big, at each of the four runs
 }
 
 TEST(Runner, WithoutAHookDiagnosticsAreDroppedAndTheAnswerIgnored) {
