@@ -160,7 +160,9 @@ bool False(TCall&, TValue& r) {
 bool IfThen(TCall& c, TValue& r) {
   bool truth = false;
   if (c.Count != 3 || !ToTruth(c.Arg(0), truth)) return false;
-  r = std::move(c.Own(truth ? 1 : 2));
+  // Passed on as it stands: a statement's value stays a reference, copied only where it
+  // is kept or changed.
+  r = std::move(c.Args[truth ? 1 : 2]);
   return true;
 }
 

@@ -340,12 +340,11 @@ TStep Step(TMathParser& engine, TStackFrame& frame, const TCodeToken& token) {
   return fits ? TStep::Go : TStep::Overflow;
 }
 
-TValue ReportOverflow(TMathParser& engine, bool& errorFlag) {
+void ReportOverflow(TMathParser& engine, bool& errorFlag) {
   errorFlag = true;
   engine.Report([&] {
     return FormatMessage(kTextStackFull, {CurrentExpression(engine), IntText(kMaxStackValues)});
   });
-  return ErrorValue();
 }
 
 TValue RefuseDefinition(TMathParser& engine, const Text& message) {
@@ -357,21 +356,41 @@ TValue RefuseDefinition(TMathParser& engine, const Text& message) {
   return ErrorValue();
 }
 
-}  // namespace
-
-TValue Evaluate(TMathParser& engine, const TProgram& program, bool& errorFlag) {
+// Runs the code; the one value it leaves, or null with the error flag set.
+TValue* RunCode(TMathParser& engine, TStackFrame& frame, const TProgram& program, bool& errorFlag) {
   errorFlag = false;
-  TStackFrame frame(engine.Evaluation);
   for (const TCodeToken& token : program.Tokens) {
     TStep step = Step(engine, frame, token);
-    if (step == TStep::Overflow) return ReportOverflow(engine, errorFlag);
+    if (step == TStep::Overflow) {
+      ReportOverflow(engine, errorFlag);
+      return nullptr;
+    }
     if (step == TStep::Stop) break;
   }
   if (frame.Count() != 1) {
     errorFlag = true;
-    return ErrorValue();
+    return nullptr;
   }
-  return Owned(std::move(engine.Evaluation.Values.back()));
+  return &frame.State.Values.back();
+}
+
+}  // namespace
+
+TValue Evaluate(TMathParser& engine, const TProgram& program, bool& errorFlag) {
+  TStackFrame frame(engine.Evaluation);
+  TValue* result = RunCode(engine, frame, program, errorFlag);
+  return result ? Owned(std::move(*result)) : ErrorValue();
+}
+
+void EvaluateInto(TMathParser& engine, const TProgram& program, bool& errorFlag, TValue& target) {
+  TStackFrame frame(engine.Evaluation);
+  TValue* result = RunCode(engine, frame, program, errorFlag);
+  if (!result)
+    target = ErrorValue();
+  else if (result->Ref)
+    target = *result->Ref;
+  else
+    target = std::move(*result);
 }
 
 TValue EvaluateDefinition(TMathParser& engine, int32_t index) {

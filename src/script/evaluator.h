@@ -24,6 +24,10 @@ constexpr int32_t kMaxDefinitionDepth = 16;
 constexpr int32_t kMaxDefinitionTokens = 20000;
 
 TValue Evaluate(TMathParser& engine, const TProgram& program, bool& errorFlag);
+// Evaluate into a value whose text storage is reused: a result that is another statement's
+// value (a variable read as it stands, the choice of ifthen) is copied into that storage
+// instead of into a new text.
+void EvaluateInto(TMathParser& engine, const TProgram& program, bool& errorFlag, TValue& target);
 TValue EvaluateDefinition(TMathParser& engine, int32_t index);
 TValue GetValue(TMathParser& engine, const Text& name);
 TValue ApplyOperator(TMathParser& engine, TOperatorCode op, TValue* arguments,

@@ -160,12 +160,13 @@ bool TMathParser::RunStatement(int32_t index) {
   const int32_t kind = data.Formula.Kind;
   const int64_t reportedBefore = Reported;
   bool errorFlag = false;
-  TValue value;
+  // The text storage the value kept from the last run (ForgetValue) takes the new text.
+  TValue value = std::move(data.Formula.Value);
   try {
     if (kind == kKindFunction)
       value = ValueAt(Statements, index);
     else
-      value = Evaluate(*this, data.Program, errorFlag);
+      EvaluateInto(*this, data.Program, errorFlag, value);
   } catch (...) {
     // Memory running out in one statement fails that statement, not the plug-in.
     errorFlag = true;

@@ -121,6 +121,12 @@ x=ifthen("yes"; 1; 2) // expect: 0
 // expect failure: ifthen
 x=ifthen(1; 2) // expect: 0
 // expect failure: ifthen
+// The chosen variable is changed by the calls that take it, never in its own statement.
+v="Mixed_Case_Text_Longer" // expect: Mixed_Case_Text_Longer
+w=ucase(ifthen(1; v; "")) // expect: MIXED_CASE_TEXT_LONGER
+w=ifthen(0; ""; v)+"!" // expect: Mixed_Case_Text_Longer!
+w=replace(ifthen(1; v; ""); "_"; " ") // expect: Mixed Case Text Longer
+w=ifthen(1; v; "") // expect: Mixed_Case_Text_Longer
 x=options() // expect: 0
 x=options(3) // expect: 3
 x=options() // expect: 3
