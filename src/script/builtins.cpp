@@ -269,6 +269,30 @@ bool ReplaceStep(Text& text, const Text& pattern, const Text& replacement, int f
   return true;
 }
 
+// The bytes a run of patterns removes when each pattern is one byte without a letter and
+// the replacement is empty: removing one of them never makes another, so the run takes one
+// pass over the text instead of one search per pattern (a script's filter lists are such).
+struct TRemovedBytes {
+  bool Any = false;
+  bool Byte[256] = {};
+};
+
+bool AddsRemovedByte(const Text& pattern, const Text& replacement, int flags,
+                     TRemovedBytes& removed) {
+  if (!replacement.empty() || (flags & kReplaceAll) == 0 || pattern.size() != 1) return false;
+  if (HasLetter(pattern)) return false;
+  removed.Byte[static_cast<unsigned char>(pattern[0])] = true;
+  removed.Any = true;
+  return true;
+}
+
+void RemoveBytes(Text& text, TRemovedBytes& removed) {
+  if (!removed.Any) return;
+  auto isRemoved = [&](char ch) { return removed.Byte[static_cast<unsigned char>(ch)]; };
+  text.erase(std::remove_if(text.begin(), text.end(), isRemoved), text.end());
+  removed = TRemovedBytes();
+}
+
 // The text of a value, read in place when it is one: a filter list's patterns are read
 // at every run, and copying each of them would cost more than the search.
 const Text& TextOf(const TValue& value, Text& converted) {
@@ -294,9 +318,14 @@ bool Replace(TCall& c, TValue& r) {
     if (!ReplaceStep(text, ToText(patterns), replacement, flags)) return false;
   } else {
     Text converted;
+    TRemovedBytes removed;
     for (const TValue& pattern : patterns.Array->Items) {
-      if (!ReplaceStep(text, TextOf(pattern, converted), replacement, flags)) return false;
+      const Text& patternText = TextOf(pattern, converted);
+      if (AddsRemovedByte(patternText, replacement, flags, removed)) continue;
+      RemoveBytes(text, removed);
+      if (!ReplaceStep(text, patternText, replacement, flags)) return false;
     }
+    RemoveBytes(text, removed);
   }
   r = TextValue(std::move(text));
   return true;
