@@ -13,8 +13,18 @@
 namespace cyclebench {
 namespace {
 
-// The module's update timer; the host's own ticks use the same id and the shortest interval.
+// The module's update timer, on a window of the module's own; the host's own ticks (without
+// the module) use the same id on the host's window and the shortest interval.
 constexpr UINT_PTR kUpdateTimerId = 100;
+constexpr char kModuleTimerClass[] = "TunepostOpenUpdateTimer";
+
+bool IsUpdateTick(const MSG& message, HWND hostWindow) {
+  if (message.message != WM_TIMER || message.wParam != kUpdateTimerId) return false;
+  if (message.hwnd == hostWindow) return true;
+  char className[64] = {};
+  GetClassNameA(message.hwnd, className, sizeof className);
+  return lstrcmpA(className, kModuleTimerClass) == 0;
+}
 constexpr UINT kShortestInterval = 0;
 constexpr UINT kProbeMessage = WM_APP + 0x51;
 // Enough probe messages for the longest phase at one a millisecond.
@@ -170,8 +180,7 @@ PhaseFigures BenchHost::Run(Track track, const PhaseLength& length, bool probeWa
       }
       continue;
     }
-    const bool tick =
-        message.message == WM_TIMER && message.hwnd == window && message.wParam == kUpdateTimerId;
+    const bool tick = IsUpdateTick(message, window);
     if (!tick) {
       TranslateMessage(&message);
       DispatchMessageA(&message);

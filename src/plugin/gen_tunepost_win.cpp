@@ -89,6 +89,7 @@ void ModuleLoad(HINSTANCE module) {
   KnownClients[0] = Descriptor("QIP", "TMainForm", "TCusForm", FindQipControls, WriteQipStatus);
   KnownClients[1] = Descriptor("RnQ", "TRnQmain", "TxStatusForm", FindRnqControls, WriteRnqStatus);
   PreviousWindowProc = nullptr;
+  HostHookActive = false;
   BuildDefaultSettings(ResourceText(module, "SCRIPT", "#101"));
 }
 

@@ -1,8 +1,15 @@
 // Asking the host about the current playlist entry: 15 synchronous queries, in a fixed
-// order, per cycle.
+// order, per cycle. A player that answers the wide queries gives whole texts, which reach the
+// script in code page 1251 with the nearest letters; its ANSI answers would have "?" for
+// every other character and the short 8.3 form of a path the code page cannot spell. A
+// player older than 5 answers the wide queries 0 and is asked the ANSI ones.
 #include "plugin/track_info_win.h"
 
+#include <cwchar>
+#include <string>
+
 #include "plugin/gen_tunepost.h"
+#include "plugin/player_text.h"
 #include "plugin/track_info.h"
 #include "settings/settings_model.h"
 #include "support/clock.h"
@@ -12,22 +19,88 @@ namespace {
 // The host writes a metadata value into a buffer of this size, NUL included.
 constexpr size_t kMetadataBuffer = 1025;
 
+// The seven metadata rows, by the field names the host knows them by.
+constexpr int32_t kLastMetadataRow = 6;
+const wchar_t* const kWideFieldNames[kLastMetadataRow + 1] = {
+    L"ARTIST", L"TITLE", L"ALBUM", L"TRACK", L"YEAR", L"GENRE", L"COMMENT"};
+
 Text PointerText(LRESULT pointer) {
   return TextFromBuffer(reinterpret_cast<const char*>(pointer));
 }
 
-int32_t TrackLength(const Text& path) {
+Text WideText(const wchar_t* text) {
+  if (!text) return Text();
+  return WideToNearest1251(reinterpret_cast<const char16_t*>(text), std::wcslen(text));
+}
+
+// The host answers one shared buffer that its next answer overwrites: copied at once.
+std::wstring WidePointerText(LRESULT pointer) {
+  const wchar_t* text = reinterpret_cast<const wchar_t*>(pointer);
+  return text ? std::wstring(text) : std::wstring();
+}
+
+// The track's path in both forms the queries take: the wide one only from a player that
+// answers the wide queries.
+struct TrackPath {
+  bool wide = false;
+  std::wstring widePath;
+  Text path;
+};
+
+TrackPath AskTrackPath(int32_t position) {
+  TrackPath track;
+  LRESULT widePath = HostQuery(IPC_GETPLAYLISTFILEW, static_cast<WPARAM>(position));
+  if (widePath != 0) {
+    track.wide = true;
+    track.widePath = WidePointerText(widePath);
+    track.path = WideText(track.widePath.c_str());
+    return track;
+  }
+  track.path = PointerText(HostQuery(IPC_GETPLAYLISTFILE, static_cast<WPARAM>(position)));
+  return track;
+}
+
+int32_t TrackLength(const TrackPath& track) {
   // A host that does not answer leaves the length unknown.
-  basicFileInfoStruct info{path.c_str(), 0, -1, nullptr, 0};
+  if (track.wide) {
+    basicFileInfoStructW info{track.widePath.c_str(), 0, -1, nullptr, 0};
+    HostQuery(IPC_GET_BASIC_FILE_INFOW, reinterpret_cast<WPARAM>(&info));
+    return info.length;
+  }
+  basicFileInfoStruct info{track.path.c_str(), 0, -1, nullptr, 0};
   HostQuery(IPC_GET_BASIC_FILE_INFO, reinterpret_cast<WPARAM>(&info));
   return info.length;
 }
 
-Text MetadataField(const Text& path, int32_t row, std::vector<char>& buffer) {
+// One buffer serves the seven metadata fields; it is not cleared between them.
+struct MetadataBuffers {
+  std::vector<char> ansi = AllocZeroed(kMetadataBuffer);
+  std::wstring wide = std::wstring(kMetadataBuffer, L'\0');
+};
+
+Text MetadataField(const TrackPath& track, int32_t row, MetadataBuffers& buffers) {
+  if (track.wide) {
+    extendedFileInfoStructW info{track.widePath.c_str(), kWideFieldNames[row], &buffers.wide[0],
+                                 kMetadataBuffer};
+    if (HostQuery(IPC_GET_EXTENDED_FILE_INFOW, reinterpret_cast<WPARAM>(&info)) != 1) {
+      return Text();
+    }
+    buffers.wide[kMetadataBuffer - 1] = L'\0';
+    return WideText(buffers.wide.c_str());
+  }
   const Text field = UpperText(TrackTable[row].Name);
-  extendedFileInfoStruct info{path.c_str(), field.c_str(), buffer.data(), kMetadataBuffer};
+  extendedFileInfoStruct info{track.path.c_str(), field.c_str(), buffers.ansi.data(),
+                              kMetadataBuffer};
   if (HostQuery(IPC_GET_EXTENDED_FILE_INFO, reinterpret_cast<WPARAM>(&info)) != 1) return Text();
-  return TextFromBuffer(buffer.data());
+  return TextFromBuffer(buffers.ansi.data());
+}
+
+Text PlaylistTitle(const TrackPath& track, int32_t position) {
+  if (track.wide) {
+    return WideText(
+        WidePointerText(HostQuery(IPC_GETPLAYLISTTITLEW, static_cast<WPARAM>(position))).c_str());
+  }
+  return PointerText(HostQuery(IPC_GETPLAYLISTTITLE, static_cast<WPARAM>(position)));
 }
 
 Text PlayStateText(bool& playing) {
@@ -48,12 +121,14 @@ bool CollectTrackInfo() {
   bool playing = true;
   Text* values = CurrentSettings.TagValues;
   int32_t position = static_cast<int32_t>(HostQuery(IPC_GETLISTPOS, 0));
-  Text path = PointerText(HostQuery(IPC_GETPLAYLISTFILE, static_cast<WPARAM>(position)));
-  // One buffer serves the seven metadata fields; it is not cleared between them.
-  std::vector<char> buffer = AllocZeroed(kMetadataBuffer);
-  int32_t length = TrackLength(path);
-  for (int32_t row = 0; row <= 6; ++row) values[row] = MetadataField(path, row, buffer);
-  values[7] = PointerText(HostQuery(IPC_GETPLAYLISTTITLE, static_cast<WPARAM>(position)));
+  const TrackPath track = AskTrackPath(position);
+  const Text& path = track.path;
+  MetadataBuffers buffers;
+  int32_t length = TrackLength(track);
+  for (int32_t row = 0; row <= kLastMetadataRow; ++row) {
+    values[row] = MetadataField(track, row, buffers);
+  }
+  values[7] = PlaylistTitle(track, position);
   values[8] = TrackPathPart(kPartFileTitle, path);
   values[9] = PlayStateText(playing);
   values[10] = Int64ToText(int64_t(position) + 1);

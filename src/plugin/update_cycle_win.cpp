@@ -10,6 +10,7 @@
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/script_cycle.h"
+#include "plugin/timer_window_win.h"
 #include "plugin/track_info_win.h"
 #include "plugin/tray_win.h"
 #include "script/math_parser.h"
@@ -18,6 +19,7 @@
 const char kMenuEntryText[] = "ICQ client status (Tunepost Open)";
 int32_t BusyCount = 0;
 WNDPROC PreviousWindowProc = nullptr;
+bool HostHookActive = false;
 void (*CycleObserver)(const TStatus& texts) = nullptr;
 
 namespace {
@@ -66,21 +68,48 @@ void RestoreAllSlots() {
   KeepRestoreJournal();
 }
 
-bool IsClosingMessage(UINT message, WPARAM wParam) {
-  return message == WM_CLOSE || message == WM_QUERYENDSESSION || message == WM_QUIT ||
-         (message == WM_SYSCOMMAND && wParam == SC_CLOSE);
+// Whether the subclass was made with the wide calls, which keep a Unicode window Unicode
+// for everyone; an ANSI subclass would turn the player's captions and every later plug-in's
+// texts into code page 1251 with "?" for the rest.
+bool HostHookUnicode = false;
+
+// The message Explorer broadcasts when it starts again, with every tray icon gone.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+  return message;
 }
 
-// The five track queries of a cycle, which must not touch the timer.
+// The host is going away: the user's own status comes back now. A WM_CLOSE is none of these:
+// a plug-in may refuse it and the player keeps running, and a player that accepts it destroys
+// its window inside it (WM_DESTROY) or calls quit afterwards.
+bool IsClosingMessage(UINT message, WPARAM wParam) {
+  return message == WM_DESTROY || message == WM_QUERYENDSESSION || message == WM_QUIT ||
+         (message == WM_ENDSESSION && wParam != FALSE);
+}
+
+// The track queries of a cycle, which must not touch the timer.
 bool IsIgnoredQuery(UINT message, LPARAM lParam) {
   return message == WM_WA_IPC &&
          (lParam == IPC_ISPLAYING || lParam == IPC_GETLISTPOS || lParam == IPC_GETPLAYLISTFILE ||
-          lParam == IPC_GETPLAYLISTTITLE || lParam == IPC_GET_EXTENDED_FILE_INFO);
+          lParam == IPC_GETPLAYLISTTITLE || lParam == IPC_GET_EXTENDED_FILE_INFO ||
+          lParam == IPC_GETPLAYLISTFILEW || lParam == IPC_GETPLAYLISTTITLEW ||
+          lParam == IPC_GET_EXTENDED_FILE_INFOW);
+}
+
+// Previous, Play, Pause, Stop and Next, as buttons and the menu send them (high word 0), as
+// the keyboard sends them (high word 1), and their Shift and Ctrl variants.
+bool IsPlayCommand(WPARAM wParam) {
+  WORD source = HIWORD(wParam);
+  if (source != 0 && source != kAcceleratorCommand) return false;
+  WPARAM id = LOWORD(wParam);
+  for (WPARAM offset : {WPARAM(0), kShiftCommandOffset, kCtrlCommandOffset}) {
+    if (id >= WINAMP_BUTTON1 + offset && id <= WINAMP_BUTTON5 + offset) return true;
+  }
+  return false;
 }
 
 bool IsRestartCommand(UINT message, WPARAM wParam, LPARAM lParam) {
-  int32_t command = static_cast<int32_t>(wParam);
-  if (message == WM_COMMAND) return command >= 40044 && command <= 40048;
+  if (message == WM_COMMAND) return IsPlayCommand(wParam);
   if (message == WM_WA_IPC) return lParam == IPC_PLAYING_FILE || lParam == IPC_TRACK_NOTICE;
   return message == kApolloCommandMessage && wParam >= kApolloFirstPlayCommand &&
          wParam <= kApolloLastPlayCommand;
@@ -116,12 +145,22 @@ void OnTrayCallback(HWND window, LPARAM lParam) {
   }
 }
 
+// The window is gone after this message: nothing is left to unhook.
+void ForgetHostWindow() {
+  PreviousWindowProc = nullptr;
+}
+
 void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) return ForgetHostWindow();
+  // A player that accepted WM_CLOSE destroyed its window inside it: the closing restore ran at
+  // WM_DESTROY and nothing may arm the timer again.
+  if (!IsWindow(window)) return;
   if (IsClosingMessage(message, wParam)) {
     StopUpdateTimer(window);
     if (SettingChecked(SaveRestore)) RestoreAllSlots();
     return;
   }
+  if (message == TaskbarCreatedMessage()) SetUpTrayIcon();
   if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kMenuCommandId) {
     HostRecord.config();
   }
@@ -146,8 +185,8 @@ UINT UpdateInterval() {
   return static_cast<UINT>(static_cast<uint32_t>(std::abs(static_cast<int64_t>(delay))) * 1000u);
 }
 
-void StopUpdateTimer(HWND window) {
-  if (CurrentSettings.UpdateTimerId != 0) KillTimer(window, CurrentSettings.UpdateTimerId);
+void StopUpdateTimer(HWND) {
+  if (CurrentSettings.UpdateTimerId != 0) KillTimer(TimerWindow(), CurrentSettings.UpdateTimerId);
   CurrentSettings.UpdateTimerId = 0;
   BusyCount = 0;
 }
@@ -156,8 +195,10 @@ void StartUpdateTimer(HWND window) {
   if (BusyCount > 0) return;
   UINT interval = UpdateInterval();
   if (CurrentSettings.UpdateTimerId != 0) StopUpdateTimer(window);
+  HWND timerWindow = TimerWindow();
+  if (!timerWindow) return;
   CurrentSettings.UpdateTimerId =
-      static_cast<uint32_t>(SetTimer(window, kUpdateTimerId, interval, UpdateTick));
+      static_cast<uint32_t>(SetTimer(timerWindow, kUpdateTimerId, interval, UpdateTick));
 }
 
 void CALLBACK UpdateTick(HWND, UINT, UINT_PTR timerId, DWORD) {
@@ -174,9 +215,64 @@ void CALLBACK UpdateTick(HWND, UINT, UINT_PTR timerId, DWORD) {
   }
 }
 
+namespace {
+
+LRESULT CallHostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PreviousWindowProc) {
+    return HostHookUnicode ? DefWindowProcW(window, message, wParam, lParam)
+                           : DefWindowProcA(window, message, wParam, lParam);
+  }
+  return HostHookUnicode ? CallWindowProcW(PreviousWindowProc, window, message, wParam, lParam)
+                         : CallWindowProcA(PreviousWindowProc, window, message, wParam, lParam);
+}
+
+WNDPROC CurrentHostProcedure(HWND host) {
+  return reinterpret_cast<WNDPROC>(HostHookUnicode ? GetWindowLongPtrW(host, GWLP_WNDPROC)
+                                                   : GetWindowLongPtrA(host, GWLP_WNDPROC));
+}
+
+WNDPROC ReplaceHostProcedure(HWND host, WNDPROC procedure) {
+  LONG_PTR value = reinterpret_cast<LONG_PTR>(procedure);
+  return reinterpret_cast<WNDPROC>(HostHookUnicode ? SetWindowLongPtrW(host, GWLP_WNDPROC, value)
+                                                   : SetWindowLongPtrA(host, GWLP_WNDPROC, value));
+}
+
+void EnterHostChain(HWND host) {
+  if (PreviousWindowProc) return;
+  HostHookUnicode = IsWindowUnicode(host) != FALSE;
+  PreviousWindowProc = ReplaceHostProcedure(host, HostWindowProc);
+}
+
+// A plug-in that subclassed the window after this one calls HostWindowProc as its own
+// "previous" procedure: putting the host's procedure back then would cut it (and every
+// plug-in after it) off. The module then stays in the chain, passing every message on.
+void LeaveHostChain(HWND host) {
+  if (!PreviousWindowProc) return;
+  if (!IsWindow(host)) return ForgetHostWindow();
+  if (CurrentHostProcedure(host) != HostWindowProc) return;
+  ReplaceHostProcedure(host, PreviousWindowProc);
+  PreviousWindowProc = nullptr;
+}
+
+void AddMenuEntries(HMENU menu) {
+  if (!menu || !SettingChecked(AddInMenu)) return;
+  AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
+  AddPauseEntry(menu);
+}
+
+void RemoveMenuEntries(HMENU menu) {
+  if (!menu || !SettingChecked(AddInMenu)) return;
+  DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
+  RemovePauseEntry(menu);
+}
+
+}  // namespace
+
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // The host sees every message first and unchanged; the plug-in only reacts afterwards.
-  LRESULT result = CallWindowProcA(PreviousWindowProc, window, message, wParam, lParam);
+  // The host sees every message first and unchanged; the plug-in only reacts afterwards, and
+  // not at all while it is switched off but still in the chain.
+  LRESULT result = CallHostProcedure(window, message, wParam, lParam);
+  if (!HostHookActive) return result;
   try {
     ReactToHostMessage(window, message, wParam, lParam);
   } catch (...) {
@@ -186,27 +282,22 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void SyncHostHooks() {
   SetUpTrayIcon();
-  HMENU menu = HostMenu();
   HWND host = HostWindow();
   if (SettingChecked(Enable)) {
-    if (PreviousWindowProc == nullptr) {
-      PreviousWindowProc = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostWindowProc)));
-    }
-    if (menu && SettingChecked(AddInMenu)) {
-      AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
-      AddPauseEntry(menu);
-    }
+    // Asked before the hook reacts: the query itself would arm the timer.
+    HMENU menu = HostMenu();
+    EnterHostChain(host);
+    HostHookActive = true;
+    AddMenuEntries(menu);
     return;
   }
   StopUpdateTimer(host);
-  if (PreviousWindowProc == nullptr) return;
-  if (menu && SettingChecked(AddInMenu)) {
-    DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
-    RemovePauseEntry(menu);
-  }
-  SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousWindowProc));
-  PreviousWindowProc = nullptr;
+  DestroyTimerWindow();
+  if (!HostHookActive) return;
+  HostHookActive = false;
+  // A destroyed window answers no query: no menu to take the entries from.
+  if (IsWindow(host)) RemoveMenuEntries(HostMenu());
+  LeaveHostChain(host);
   // No cycle follows to try again: every slot is let go of now.
   if (SettingChecked(SaveRestore)) {
     for (TClient& slot : CurrentSettings.ClientSlots) ReleaseSlot(slot);

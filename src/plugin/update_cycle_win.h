@@ -1,6 +1,6 @@
-// The update cycle and the host window hook: timer 100 on the host window runs one cycle
-// DelayV seconds after the last play-control command and then every DelayV seconds; the
-// subclass of the host window watches the host's messages.
+// The update cycle and the host window hook: timer 100 on the module's own timer window runs
+// one cycle DelayV seconds after the last play-control command and then every DelayV seconds;
+// the subclass of the host window watches the host's messages.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +15,13 @@ constexpr UINT kTrayCallbackMessage = 3732;
 
 // Greater than 0 while an update cycle runs.
 extern int32_t BusyCount;
-// The host window's own procedure while the plug-in has subclassed it; none otherwise.
+// The procedure the plug-in's subclass passes the host window's messages on to while the
+// plug-in is in the window's chain of procedures; none otherwise.
 extern WNDPROC PreviousWindowProc;
+// Whether the subclass reacts to the host's messages: from an init with Enable set to the
+// next quit. A quit that finds another plug-in subclassed after this one leaves the
+// subclass in the chain, passing messages on and nothing more.
+extern bool HostHookActive;
 
 struct TStatus;
 // Told the texts of every finished cycle when set; the module itself sets none, test builds
@@ -25,6 +30,7 @@ extern void (*CycleObserver)(const TStatus& texts);
 
 // The delay of the update timer in milliseconds, from DelayV.
 UINT UpdateInterval();
+// The window argument is the host's; the timer itself lives on the module's timer window.
 void StopUpdateTimer(HWND window);
 void StartUpdateTimer(HWND window);
 void CALLBACK UpdateTick(HWND window, UINT message, UINT_PTR timerId, DWORD time);

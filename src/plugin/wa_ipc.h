@@ -37,6 +37,11 @@ constexpr LPARAM IPC_GETLISTPOS = 125;
 constexpr LPARAM IPC_GETINFO = 126;
 constexpr LPARAM IPC_GETPLAYLISTFILE = 211;
 constexpr LPARAM IPC_GETPLAYLISTTITLE = 212;
+// The wide forms answer whole texts; players older than 5 do not know them and answer 0.
+constexpr LPARAM IPC_GETPLAYLISTTITLEW = 213;
+constexpr LPARAM IPC_GETPLAYLISTFILEW = 214;
+constexpr LPARAM IPC_GET_EXTENDED_FILE_INFOW = 3026;
+constexpr LPARAM IPC_GET_BASIC_FILE_INFOW = 1291;
 constexpr LPARAM IPC_GET_EXTENDED_FILE_INFO = 290;
 constexpr LPARAM IPC_GET_BASIC_FILE_INFO = 291;
 constexpr LPARAM IPC_GET_HMENU = 281;
@@ -56,6 +61,12 @@ constexpr WPARAM WINAMP_BUTTON2 = 40045;  // Play
 constexpr WPARAM WINAMP_BUTTON3 = 40046;  // Pause
 constexpr WPARAM WINAMP_BUTTON4 = 40047;  // Stop
 constexpr WPARAM WINAMP_BUTTON5 = 40048;  // Next
+// The same five with Shift and with Ctrl held, each a command of its own.
+constexpr WPARAM kShiftCommandOffset = 100;
+constexpr WPARAM kCtrlCommandOffset = 110;
+// The high word of a command that came from the keyboard (the accelerator table) rather
+// than a button or the menu.
+constexpr WORD kAcceleratorCommand = 1;
 
 struct basicFileInfoStruct {
   const char* filename;
@@ -73,3 +84,21 @@ struct extendedFileInfoStruct {
   size_t retlen;
 };
 static_assert(sizeof(extendedFileInfoStruct) == 16, "four 32-bit fields");
+
+struct basicFileInfoStructW {
+  const wchar_t* filename;
+  int32_t quickCheck;
+  int32_t length;
+  wchar_t* title;
+  int32_t titlelen;
+};
+static_assert(sizeof(basicFileInfoStructW) == 20, "five 32-bit fields");
+
+// The same record as extendedFileInfoStruct with wide texts; retlen counts characters.
+struct extendedFileInfoStructW {
+  const wchar_t* filename;
+  const wchar_t* metadata;
+  wchar_t* ret;
+  size_t retlen;
+};
+static_assert(sizeof(extendedFileInfoStructW) == 16, "four 32-bit fields");

@@ -35,6 +35,8 @@ struct HostState {
   int32_t length = 285;
   // Called when the host is asked for the playlist position: lets a test act in a cycle.
   void (*onPosition)(HWND) = nullptr;
+  // The host's own timers that fired on its window, each killed at once as the player does.
+  std::vector<WPARAM> hostTimers;
 };
 HostState* gHost = nullptr;
 
@@ -80,6 +82,11 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (copy->dwData == kCycleReportTag) gHost->reports.push_back(ReportTexts(*copy));
     return TRUE;
   }
+  if (message == WM_TIMER && gHost && lParam == 0) {
+    gHost->hostTimers.push_back(wParam);
+    KillTimer(window, wParam);
+    return 0;
+  }
   // The host keeps running whatever closing message it is shown.
   if (message == WM_CLOSE || message == WM_SYSCOMMAND || message == WM_QUERYENDSESSION ||
       message == WM_QUIT) {
@@ -87,6 +94,32 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
+
+LRESULT CALLBACK UnicodeHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_WA_IPC || message == WM_COPYDATA || message == WM_TIMER) {
+    return HostProc(window, message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A plug-in that subclasses the host window after the module, as well-behaved plug-ins do.
+struct LaterPlugin {
+  static WNDPROC previous;
+  static int commands;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) ++commands;
+    return CallWindowProcA(previous, window, message, wParam, lParam);
+  }
+  explicit LaterPlugin(HWND window) : window_(window) {
+    commands = 0;
+    previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~LaterPlugin() { SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous)); }
+  HWND window_;
+};
+WNDPROC LaterPlugin::previous = nullptr;
+int LaterPlugin::commands = 0;
 
 using GetRecord = winampGeneralPurposePlugin* (*)();
 
@@ -176,7 +209,7 @@ TEST_F(ModuleHook, ClosingMessagesStopTheTimer) {
   const struct {
     UINT message;
     WPARAM wParam;
-  } closing[] = {{WM_CLOSE, 0}, {WM_QUERYENDSESSION, 0}, {WM_QUIT, 0}, {WM_SYSCOMMAND, SC_CLOSE}};
+  } closing[] = {{WM_QUERYENDSESSION, 0}, {WM_QUIT, 0}, {WM_ENDSESSION, TRUE}};
   for (const auto& c : closing) {
     SendMessageA(window_, WM_NULL, 0, 0);
     SendMessageA(window_, c.message, c.wParam, 0);
@@ -187,6 +220,33 @@ TEST_F(ModuleHook, ClosingMessagesStopTheTimer) {
   SendMessageA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   Pump(1400);
   EXPECT_EQ(Cycles(), 1u);
+}
+
+// The host here keeps running: a plug-in refused the close, or a session end was called off.
+TEST_F(ModuleHook, AClosePlayerKeepsRunningAfterChangesNothing) {
+  Start();
+  const struct {
+    UINT message;
+    WPARAM wParam;
+  } refused[] = {{WM_CLOSE, 0}, {WM_SYSCOMMAND, SC_CLOSE}, {WM_ENDSESSION, FALSE}};
+  for (const auto& c : refused) {
+    const size_t before = Cycles();
+    SendMessageA(window_, WM_NULL, 0, 0);
+    SendMessageA(window_, c.message, c.wParam, 0);
+    Pump(1400);
+    EXPECT_GE(Cycles(), before + 1) << c.message << ": the cycles go on";
+  }
+}
+
+TEST_F(ModuleHook, TheHostsWindowDestroyedEndsTheCycles) {
+  Start();
+  SendMessageA(window_, WM_NULL, 0, 0);
+  DestroyWindow(window_);
+  Pump(1500);
+  EXPECT_EQ(Cycles(), 0u);
+  // quit finds the window gone, as a player that closes in its own order calls it.
+  record_->quit();
+  record_ = nullptr;
 }
 
 TEST_F(ModuleHook, QuitPutsTheHostsProcedureBack) {
@@ -209,6 +269,98 @@ TEST_F(ModuleHook, ConfigRestartsThePluginAsItWas) {
   SendMessageA(window_, WM_NULL, 0, 0);
   Pump(1500);
   EXPECT_EQ(Cycles(), 1u);
+}
+
+// The player sets and kills timers of its own on its main window, 100 among them (around
+// full-screen programs): the module's timer is none of them and touches none of them.
+TEST_F(ModuleHook, ThePlayersOwnTimersAndTheModulesLeaveEachOtherAlone) {
+  Start();
+  SendMessageA(window_, WM_NULL, 0, 0);
+  Pump(1300);
+  ASSERT_EQ(Cycles(), 1u);
+  SetTimer(window_, 100, 250, nullptr);
+  Pump(2200);
+  EXPECT_GE(Cycles(), 3u) << "the cycles go on after the player's timer 100";
+  SetTimer(window_, 100, 250, nullptr);
+  // A play command restarts the module's countdown; the player's timer still fires.
+  SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON5, 0);
+  Pump(600);
+  EXPECT_EQ(host_.hostTimers, (std::vector<WPARAM>{100, 100}));
+}
+
+TEST_F(ModuleHook, KeyboardShiftAndCtrlPlayCommandsRestartTheCountdown) {
+  Start();
+  const WPARAM commands[] = {MAKEWPARAM(WINAMP_BUTTON5, 1), WINAMP_BUTTON2 + 100,
+                             WINAMP_BUTTON4 + 110, MAKEWPARAM(WINAMP_BUTTON1 + 100, 1)};
+  for (WPARAM command : commands) {
+    SendMessageA(window_, WM_NULL, 0, 0);
+    Pump(700);
+    SendMessageA(window_, WM_COMMAND, command, 0);
+    Pump(700);
+    EXPECT_EQ(Cycles(), 0u) << "the command restarted the countdown: " << LOWORD(command);
+    Pump(600);
+    EXPECT_EQ(Cycles(), 1u) << LOWORD(command);
+    host_.reports.clear();
+    record_->quit();
+    ASSERT_EQ(record_->init(), 0);
+  }
+}
+
+// Quit and config leave another plug-in's later subclass working: the module stays in the
+// chain doing nothing, and comes back to life with the next init.
+TEST_F(ModuleHook, APluginThatSubclassedLaterKeepsWorking) {
+  Start();
+  WNDPROC hostsOwn = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window_, GCLP_WNDPROC));
+  {
+    LaterPlugin later(window_);
+    record_->quit();
+    EXPECT_EQ(Procedure(), LaterPlugin::Proc);
+    SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON2, 0);
+    EXPECT_EQ(LaterPlugin::commands, 1);
+    Pump(1500);
+    EXPECT_EQ(Cycles(), 0u) << "switched off, the module only passes messages on";
+    ASSERT_EQ(record_->init(), 0);
+    {
+      DialogWorker user([] { AnswerDialog(IDCANCEL); });
+      record_->config();
+    }
+    EXPECT_EQ(Procedure(), LaterPlugin::Proc);
+    SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON2, 0);
+    EXPECT_EQ(LaterPlugin::commands, 2) << "the later plug-in still sees every command";
+    Pump(1500);
+    EXPECT_EQ(Cycles(), 1u) << "running again";
+  }
+  // The later plug-in has put the module's procedure back: quit now leaves the chain.
+  record_->quit();
+  record_ = nullptr;
+  EXPECT_EQ(Procedure(), hostsOwn);
+}
+
+// The player's window is a Unicode window: the module's subclass keeps it one, so that its
+// caption (the playing track) keeps every letter.
+TEST_F(ModuleHook, AUnicodeHostWindowStaysUnicode) {
+  DestroyWindow(window_);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = UnicodeHostProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = L"TunepostTestUnicodeHost";
+  RegisterClassW(&wc);
+  window_ = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                            nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(IsWindowUnicode(window_));
+  Start();
+  EXPECT_TRUE(IsWindowUnicode(window_));
+  const wchar_t caption[] = L"1. Beyonc\u00E9 - D\u00E9j\u00E0 Vu \u65E5 - Winamp";
+  SetWindowTextW(window_, caption);
+  wchar_t read[64] = {};
+  GetWindowTextW(window_, read, 64);
+  EXPECT_EQ(std::wstring(read), std::wstring(caption));
+  SendMessageW(window_, WM_NULL, 0, 0);
+  Pump(1500);
+  EXPECT_EQ(Cycles(), 1u) << "the module works the Unicode window as any other";
+  record_->quit();
+  record_ = nullptr;
+  EXPECT_TRUE(IsWindowUnicode(window_));
 }
 
 TEST_F(ModuleHook, TheScriptSeesTheTagsAndItsTextsComeBack) {

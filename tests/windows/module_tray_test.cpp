@@ -207,6 +207,29 @@ TEST_F(ModuleTray, TheIconComesWithEnableAndSetTrayAndGoesAtQuit) {
   }
 }
 
+// Explorer started again has lost every icon and tells the top-level windows so.
+TEST_F(ModuleTray, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  const struct {
+    const char* keys;
+    size_t added;
+  } cases[] = {{"", 1}, {"SetTray.Value=0\r\n", 0}};
+  for (const auto& c : cases) {
+    Start(c.keys);
+    Shell_NotifyIconA(NIM_DELETE, &Calls(NIM_DELETE)[0].record);
+    gCalls.clear();
+    SendMessageA(window_, taskbarCreated, 0, 0);
+    std::vector<ShellCall> adds = Calls(NIM_ADD);
+    ASSERT_EQ(adds.size(), c.added) << c.keys;
+    if (c.added) {
+      EXPECT_EQ(adds[0].record.hWnd, window_);
+      EXPECT_EQ(adds[0].record.uID, 1000u);
+      EXPECT_TRUE(adds[0].answer) << "the new taskbar took the icon";
+    }
+    Stop();
+  }
+}
+
 TEST_F(ModuleTray, TheRecordSizeFollowsTheShellVersion) {
   const struct {
     int version;
