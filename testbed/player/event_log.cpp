@@ -1,11 +1,30 @@
-// Writing the event log, and its copy on standard output in UTF-8 for a terminal.
+// Writing the event log, and its copy on standard output in UTF-8 for a terminal. The stand-in
+// clients build this file too, so it carries its own conversions.
 #include "event_log.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace standin {
 namespace {
+
+std::wstring Widen(const std::string& text, UINT codePage) {
+  const int size = static_cast<int>(text.size());
+  const int count = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+  if (count <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], count);
+  return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  const int count =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (count <= 0) return std::string();
+  std::string utf8(static_cast<std::size_t>(count), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &utf8[0], count, nullptr, nullptr);
+  return utf8;
+}
 
 std::string Quote(const std::string& value) {
   std::string out = "\"";
@@ -22,28 +41,11 @@ std::string Quote(const std::string& value) {
   return out + "\"";
 }
 
-std::wstring Widen(const std::string& text) {
-  const int size = static_cast<int>(text.size());
-  const int count = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, &wide[0], count);
-  return wide;
-}
-
-std::string ToUtf8(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int count =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(count), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &utf8[0], count, nullptr, nullptr);
-  return utf8;
-}
-
 // A console gets the text as characters; a pipe or file gets UTF-8 bytes.
-void EchoToStdout(const std::string& line) {
+void EchoToStdout(const std::wstring& line) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == INVALID_HANDLE_VALUE || out == nullptr) return;
-  const std::wstring wide = Widen(line + "\n");
+  const std::wstring wide = line + L"\n";
   DWORD mode = 0;
   DWORD written = 0;
   if (GetConsoleMode(out, &mode)) {
@@ -61,13 +63,22 @@ void FileHandle::Reset(HANDLE handle) {
   handle_ = handle;
 }
 
+LogLine::LogLine(const std::string& event) {
+  Append(event, CP_ACP);
+}
+
+void LogLine::Append(const std::string& bytes, UINT codePage) {
+  text_ += bytes;
+  shown_ += Widen(bytes, codePage);
+}
+
 LogLine& LogLine::Number(const char* key, std::int64_t value) {
-  text_ += std::string(" ") + key + "=" + std::to_string(value);
+  Append(std::string(" ") + key + "=" + std::to_string(value), CP_ACP);
   return *this;
 }
 
 LogLine& LogLine::Text(const char* key, const std::string& value) {
-  text_ += std::string(" ") + key + "=" + Quote(value);
+  Append(std::string(" ") + key + "=" + Quote(value), CP_ACP);
   return *this;
 }
 
@@ -75,8 +86,17 @@ LogLine& LogLine::TextOrNone(const char* key, const char* value) {
   return value ? Text(key, value) : Word(key, "none");
 }
 
+LogLine& LogLine::Utf8(const char* key, const std::wstring& value) {
+  Append(std::string(" ") + key + "=" + Quote(ToUtf8(value)), CP_UTF8);
+  return *this;
+}
+
+LogLine& LogLine::Utf8OrNone(const char* key, const wchar_t* value) {
+  return value ? Utf8(key, value) : Word(key, "none");
+}
+
 LogLine& LogLine::Word(const char* key, const char* value) {
-  text_ += std::string(" ") + key + "=" + value;
+  Append(std::string(" ") + key + "=" + value, CP_ACP);
   return *this;
 }
 
@@ -92,7 +112,7 @@ void EventLog::Write(const LogLine& line) {
     DWORD written = 0;
     WriteFile(file_.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
-  if (echo_) EchoToStdout(line.Str());
+  if (echo_) EchoToStdout(line.Shown());
 }
 
 }  // namespace standin

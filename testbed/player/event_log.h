@@ -25,18 +25,25 @@ class FileHandle {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-// Builds one log line; texts are quoted, with %XX for control bytes, '"' and '%'.
+// Builds one log line; texts are quoted, with %XX for control bytes, '"' and '%'. A text
+// goes in as the ANSI code page's bytes (what an ANSI answer holds) or, from a wide text, as
+// UTF-8 bytes; the line keeps its characters beside, for the console.
 class LogLine {
  public:
-  explicit LogLine(const std::string& event) : text_(event) {}
+  explicit LogLine(const std::string& event);
   LogLine& Number(const char* key, std::int64_t value);
   LogLine& Text(const char* key, const std::string& value);
   LogLine& TextOrNone(const char* key, const char* value);
+  LogLine& Utf8(const char* key, const std::wstring& value);
+  LogLine& Utf8OrNone(const char* key, const wchar_t* value);
   LogLine& Word(const char* key, const char* value);
   const std::string& Str() const { return text_; }
+  const std::wstring& Shown() const { return shown_; }
 
  private:
+  void Append(const std::string& bytes, UINT codePage);
   std::string text_;
+  std::wstring shown_;
 };
 
 class EventLog {

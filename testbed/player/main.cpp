@@ -113,6 +113,9 @@ int Run(int argc, char** argv) {
     return Fail(log, "cannot write the log " + options.log);
   if (!options.playlist.empty()) options.playlist = FullPath(options.playlist);
   PlayerContext player(log);
+  player.oldCloseOrder = options.oldClose;
+  player.ansiOnly = options.ansiOnly;
+  player.ownTimers = true;
   if (!LoadPlaylist(options.playlist, player.playlist, error)) return Fail(log, error);
   player.transport.count = static_cast<std::int32_t>(player.playlist.entries.size());
   if (!PrepareSettings(options, player, error)) return Fail(log, error);
@@ -125,6 +128,7 @@ int Run(int argc, char** argv) {
       FullPath(options.plugins.empty() ? ProgramFolder() + "\\Plugins" : options.plugins);
   LogStart(player, options, pluginFolder);
   PluginHost plugins(log);
+  player.plugins = &plugins;
   plugins.LoadAll(pluginFolder, player.window);
   const int code = RunScript(player, plugins, commands);
   ClosePlayer(player, plugins);

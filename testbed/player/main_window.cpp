@@ -1,17 +1,25 @@
 // The main window's procedure. Play-control commands arrive as WM_COMMAND, from the script,
-// the menu or a plug-in alike, so a plug-in's subclass sees every one of them.
+// the menu, the keyboard or a plug-in alike, so a plug-in's subclass sees every one of them.
+// The window is a Unicode one: a plug-in that subclasses it with the ANSI functions turns it
+// into an ANSI window for everyone, and its caption then loses what the code page lacks.
 #include "main_window.h"
 
 #include <algorithm>
 #include <string>
 
 #include "player_ipc.h"
+#include "plugin_host.h"
 #include "testbed/cycle_report/cycle_report.h"
+#include "wide_text.h"
 
 namespace standin {
 namespace {
 
 PlayerContext* g_player = nullptr;
+
+constexpr const wchar_t* kMainWindowClassW = L"Winamp v1.x";
+// How often the display timer ticks; it only keeps the player's own WM_TIMER traffic going.
+constexpr UINT kDisplayTimerMs = 500;
 
 const char* CommandName(WORD id) {
   switch (id) {
@@ -32,18 +40,35 @@ const char* CommandName(WORD id) {
   }
 }
 
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, &text[0], length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
 }  // namespace
 
 // The title the player shows: "N. title - Winamp", marked while paused or stopped.
 void UpdateTitle(PlayerContext& player) {
+  if (!player.window) return;
   const PlaylistEntry* entry = player.playlist.At(player.transport.position);
-  std::string title = "Winamp";
+  std::wstring title = L"Winamp";
   if (entry) {
-    title = std::to_string(player.transport.position + 1) + ". " + entry->listTitle + " - Winamp";
-    if (player.transport.state == PlayState::kPaused) title += " [Paused]";
-    if (player.transport.state == PlayState::kStopped) title += " [Stopped]";
+    title =
+        std::to_wstring(player.transport.position + 1) + L". " + entry->listTitle + L" - Winamp";
+    if (player.transport.state == PlayState::kPaused) title += L" [Paused]";
+    if (player.transport.state == PlayState::kStopped) title += L" [Stopped]";
   }
-  SetWindowTextA(player.window, title.c_str());
+  SetWindowTextW(player.window, title.c_str());
+}
+
+void LogCaption(PlayerContext& player) {
+  player.log.Write(LogLine("caption")
+                       .Number("unicode", IsWindowUnicode(player.window) ? 1 : 0)
+                       .Utf8("text", WindowText(player.window)));
 }
 
 namespace {
@@ -69,22 +94,78 @@ bool ApplyCommand(Transport& transport, WORD id) {
 void AnnounceTrackStart(PlayerContext& player) {
   const PlaylistEntry* entry = player.playlist.At(player.transport.position);
   if (!entry) return;
-  player.log.Write(LogLine("notice").Number("code", kIpcPlayingFile).Text("file", entry->path));
-  SendMessageA(player.window, kIpcMessage, reinterpret_cast<WPARAM>(entry->path.c_str()),
+  player.playingFile = ToAnsiPath(entry->path);
+  player.log.Write(
+      LogLine("notice").Number("code", kIpcPlayingFile).Text("file", player.playingFile));
+  SendMessageW(player.window, kIpcMessage, reinterpret_cast<WPARAM>(player.playingFile.c_str()),
                kIpcPlayingFile);
+}
+
+// Before moving on the player asks its own window which entry comes next.
+void AskNextPosition(PlayerContext& player) {
+  const LRESULT answer = SendMessageW(player.window, kIpcMessage, 0, kIpcGetNextListPos);
+  player.log.Write(LogLine("notice")
+                       .Number("code", kIpcGetNextListPos)
+                       .Number("wparam", 0)
+                       .Number("answer", answer));
 }
 
 void OnCommand(PlayerContext& player, WPARAM wParam) {
   const WORD id = LOWORD(wParam);
-  const bool started = ApplyCommand(player.transport, id);
+  const WORD base = BasePlayCommand(id);
+  if (base == kCommandNext && player.transport.count > 0) AskNextPosition(player);
+  const bool started = ApplyCommand(player.transport, base);
   player.log.Write(LogLine("command")
                        .Number("id", id)
-                       .Word("name", CommandName(id))
+                       .Word("name", CommandName(base ? base : id))
                        .Word("state", PlayStateName(player.transport.state))
-                       .Number("position", player.transport.position));
-  if (id == kCommandExit) PostMessageA(player.window, WM_CLOSE, 0, 0);
-  if (id >= kCommandPrevious && id <= kCommandNext) UpdateTitle(player);
+                       .Number("position", player.transport.position)
+                       .Number("hi", HIWORD(wParam)));
+  if (id == kCommandExit) PostMessageW(player.window, WM_CLOSE, 0, 0);
+  if (base) UpdateTitle(player);
   if (started) AnnounceTrackStart(player);
+}
+
+// The full-screen monitor's timers are one-shot: the handler kills them. Whoever else set a
+// timer with the same id on this window lost it to the player's.
+bool OnOwnTimer(PlayerContext& player, HWND window, WPARAM id) {
+  if (id == kFullscreenOpenedTimer || id == kFullscreenClosedTimer) {
+    KillTimer(window, id);
+    player.log.Write(LogLine("player timer").Number("id", static_cast<std::int64_t>(id)));
+    return true;
+  }
+  return id == kDisplayTimer;
+}
+
+// The player asks itself first, so that a plug-in's subclass may refuse; then it stops,
+// and destroys its own window inside the message: a subclass sees WM_CLOSE come back after
+// WM_DESTROY and WM_NCDESTROY have passed.
+void OnClose(PlayerContext& player, HWND window) {
+  player.log.Write(LogLine("message").Word("name", "WM_CLOSE"));
+  if (player.oldCloseOrder) {
+    // Closed outside this procedure, so that plug-ins are unloaded only once no subclass
+    // procedure of theirs is running.
+    player.closeRequested = true;
+    return;
+  }
+  if (SendMessageW(window, kIpcMessage, 0, kIpcHookOkToQuit) == 0) {
+    player.log.Write(LogLine("close refused"));
+    return;
+  }
+  if (player.transport.state != PlayState::kStopped) {
+    player.transport.Stop();
+    player.log.Write(LogLine("playback stop").Number("position", player.transport.position));
+  }
+  DestroyWindow(window);
+}
+
+// Windows is shutting down: the player lets its plug-ins quit while its window still exists
+// and ends there, without destroying the window or freeing a module.
+void OnEndSession(PlayerContext& player) {
+  player.log.Write(LogLine("message").Word("name", "WM_ENDSESSION"));
+  if (player.plugins) player.plugins->QuitAll();
+  player.log.Write(LogLine("player exit").Number("code", 0));
+  ExitProcess(0);
 }
 
 // The module's test copy reports the texts of every update cycle.
@@ -113,18 +194,27 @@ LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam
     case WM_COMMAND:
       OnCommand(player, wParam);
       return 0;
+    case WM_TIMER:
+      if (player.ownTimers && OnOwnTimer(player, window, wParam)) return 0;
+      break;
     case WM_CLOSE:
-      // Closing is finished outside this procedure, so that plug-ins are unloaded only
-      // once no subclass procedure of theirs is running.
-      player.log.Write(LogLine("message").Word("name", "WM_CLOSE"));
-      player.closeRequested = true;
+      OnClose(player, window);
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam) OnEndSession(player);
       return 0;
     case WM_DESTROY:
       player.log.Write(LogLine("message").Word("name", "WM_DESTROY"));
+      if (!player.oldCloseOrder) PostQuitMessage(0);
       return 0;
+    case WM_NCDESTROY:
+      player.log.Write(LogLine("message").Word("name", "WM_NCDESTROY"));
+      player.window = nullptr;
+      break;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      break;
   }
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -133,30 +223,30 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   } catch (...) {
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 HMENU BuildMainMenu() {
   const HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, MF_STRING, kCommandPrevious, "Previous");
-  AppendMenuA(menu, MF_STRING, kCommandPlay, "Play");
-  AppendMenuA(menu, MF_STRING, kCommandPause, "Pause");
-  AppendMenuA(menu, MF_STRING, kCommandStop, "Stop");
-  AppendMenuA(menu, MF_STRING, kCommandNext, "Next");
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, kCommandExit, "Exit");
+  AppendMenuW(menu, MF_STRING, kCommandPrevious, L"Previous");
+  AppendMenuW(menu, MF_STRING, kCommandPlay, L"Play");
+  AppendMenuW(menu, MF_STRING, kCommandPause, L"Pause");
+  AppendMenuW(menu, MF_STRING, kCommandStop, L"Stop");
+  AppendMenuW(menu, MF_STRING, kCommandNext, L"Next");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCommandExit, L"Exit");
   return menu;
 }
 
 bool RegisterMainClass(HINSTANCE instance) {
-  WNDCLASSA windowClass = {};
+  WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, "#102");
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, L"#102");
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kMainWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  windowClass.lpszClassName = kMainWindowClassW;
+  return RegisterClassW(&windowClass) != 0;
 }
 
 }  // namespace
@@ -164,12 +254,14 @@ bool RegisterMainClass(HINSTANCE instance) {
 HWND CreateMainWindow(HINSTANCE instance, PlayerContext& player) {
   if (!RegisterMainClass(instance)) return nullptr;
   g_player = &player;
-  player.window = CreateWindowExA(0, kMainWindowClass, "Winamp", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 275, 116, nullptr, nullptr, instance, nullptr);
+  player.window =
+      CreateWindowExW(0, kMainWindowClassW, L"Winamp", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, 275, 116, nullptr, nullptr, instance, nullptr);
   if (!player.window) return nullptr;
   player.mainMenu.Reset(BuildMainMenu());
   UpdateTitle(player);
   ShowWindow(player.window, SW_SHOWNORMAL);
+  if (player.ownTimers) SetTimer(player.window, kDisplayTimer, kDisplayTimerMs, nullptr);
   return player.window;
 }
 
@@ -191,7 +283,7 @@ void LogMainMenu(PlayerContext& player) {
 }
 
 bool HasOwnProcedure(HWND window) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == MainWindowProc;
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == MainWindowProc;
 }
 
 }  // namespace standin

@@ -1,6 +1,6 @@
-// The player's main window: the window plug-ins get as hwndParent, subclass, query and
-// command. Its procedure answers the queries, carries out the play-control commands and
-// notes the closing messages.
+// The player's main window: the Unicode window plug-ins get as hwndParent, subclass, query
+// and command. Its procedure answers the queries, carries out the play-control commands, runs
+// the player's own timers and closes the player as the real one does.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +16,9 @@ HWND CreateMainWindow(HINSTANCE instance, PlayerContext& player);
 
 // Shows the current entry and play state in the window title.
 void UpdateTitle(PlayerContext& player);
+
+// Logs whether the window is still a Unicode one and its caption as it reads now.
+void LogCaption(PlayerContext& player);
 
 // Logs the main pop-up menu's entries, one line each.
 void LogMainMenu(PlayerContext& player);

@@ -1,10 +1,17 @@
-// Parsing the player's command line: "--name value" pairs and the flag "--echo".
+// Parsing the player's command line: "--name value" pairs and the flags.
 #include "options.h"
 
 #include <cstring>
 
 namespace standin {
 namespace {
+
+bool* FlagOption(Options& options, const char* name) {
+  if (std::strcmp(name, "--echo") == 0) return &options.echo;
+  if (std::strcmp(name, "--old-close") == 0) return &options.oldClose;
+  if (std::strcmp(name, "--ansi-only") == 0) return &options.ansiOnly;
+  return nullptr;
+}
 
 std::string* ValueOption(Options& options, const char* name) {
   if (std::strcmp(name, "--playlist") == 0) return &options.playlist;
@@ -20,12 +27,13 @@ std::string* ValueOption(Options& options, const char* name) {
 
 const char* const kUsage =
     "usage: winamp_standin [--playlist FILE] [--commands FILE|-] [--log FILE] [--echo]\n"
-    "                      [--plugins FOLDER] [--settings FOLDER] [--sticon N]\n";
+    "                      [--plugins FOLDER] [--settings FOLDER] [--sticon N]\n"
+    "                      [--old-close] [--ansi-only]\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--echo") == 0) {
-      options.echo = true;
+    if (bool* flag = FlagOption(options, argv[i])) {
+      *flag = true;
       continue;
     }
     std::string* value = ValueOption(options, argv[i]);

@@ -1,9 +1,11 @@
 // Everything the main window answers from: the playlist, what is playing, the settings paths
-// handed to plug-ins, the main pop-up menu, and the log every event goes to.
+// handed to plug-ins, the main pop-up menu, the answer buffers, the plug-ins, the ways this
+// run behaves, and the log every event goes to.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "event_log.h"
@@ -11,6 +13,13 @@
 #include "playlist.h"
 
 namespace standin {
+
+class PluginHost;
+
+// The one buffer each of the two kinds of text answers lives in, as in the player: every
+// answer overwrites the last, so a plug-in must copy a text before it asks again. Longer
+// texts are cut.
+constexpr std::size_t kSharedAnswerChars = 2048;
 
 // Owns a menu that no window owns.
 class MenuHandle {
@@ -38,8 +47,18 @@ struct PlayerContext {
   std::string iniFile;
   std::string iniDirectory;
   MenuHandle mainMenu;
+  // Null once the window is destroyed.
   HWND window = nullptr;
+  // The script ends: the window had WM_CLOSE (closing the old way) or the loop got WM_QUIT.
   bool closeRequested = false;
+  // Set by the program before the window is made; the cycle benchmark's host leaves them.
+  bool oldCloseOrder = false;     // quit and unload after WM_CLOSE, the window destroyed between
+  bool ansiOnly = false;          // a player older than 5: no Unicode queries
+  bool ownTimers = false;         // the display timer and the full-screen monitor's timers
+  PluginHost* plugins = nullptr;  // quit at the session's end
+  char ansiAnswer[kSharedAnswerChars] = {};     // IPC_GETPLAYLISTFILE and ...TITLE
+  wchar_t wideAnswer[kSharedAnswerChars] = {};  // IPC_GETPLAYLISTFILEW and ...TITLEW
+  std::string playingFile;                      // IPC_PLAYING_FILE's path while it is sent
 };
 
 // Answers one query of the player's message interface and logs it.

@@ -1,9 +1,10 @@
 // The player's message interface as plug-ins use it: the query message with its codes, the
-// records two of the queries point to, and the play-control command ids of the main window.
+// records the file-information queries point to, and the command ids of the main window.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace standin {
@@ -16,13 +17,29 @@ enum IpcCode : LPARAM {
   kIpcGetInfo = 126,
   kIpcGetPlaylistFile = 211,
   kIpcGetPlaylistTitle = 212,
+  kIpcGetPlaylistTitleW = 213,
+  kIpcGetPlaylistFileW = 214,
   kIpcGetHmenu = 281,
   kIpcGetExtendedFileInfo = 290,
   kIpcGetBasicFileInfo = 291,
   kIpcGetIniFile = 334,
   kIpcGetIniDirectory = 335,
+  // The player asks its own window which entry comes next; -1 leaves the choice to it.
+  kIpcGetNextListPos = 636,
+  kIpcGetBasicFileInfoW = 1291,
+  // The player asks its own window before closing; a plug-in's subclass answers 0 to refuse.
+  kIpcHookOkToQuit = 2001,
   // Not a query: the notice the player sends its own window when a track starts.
   kIpcPlayingFile = 3003,
+  kIpcGetExtendedFileInfoW = 3026,
+};
+
+// IPC_GETINFO's wParam: what of the playing track.
+enum InfoKind : WPARAM {
+  kInfoSampleRateKhz = 0,
+  kInfoBitrate = 1,
+  kInfoChannels = 2,
+  kInfoSampleRateHz = 5,
 };
 
 enum PlayCommand : WORD {
@@ -34,6 +51,19 @@ enum PlayCommand : WORD {
   kCommandNext = 40048,
 };
 
+// The keyboard's Shift and Ctrl variants of the five play commands lie this far above them.
+constexpr WORD kShiftCommandOffset = 100;
+constexpr WORD kCtrlCommandOffset = 110;
+// The high word of WM_COMMAND's wParam: 0 from a button or menu, 1 from the accelerator table.
+constexpr WORD kFromButton = 0;
+constexpr WORD kFromAccelerator = 1;
+
+// The main window's own timers: the display's, always running, and the two the full-screen
+// monitor sets when a full-screen program opens (99) and closes (100).
+constexpr UINT_PTR kDisplayTimer = 200;
+constexpr UINT_PTR kFullscreenOpenedTimer = 99;
+constexpr UINT_PTR kFullscreenClosedTimer = 100;
+
 struct BasicFileInfo {
   const char* filename;
   std::int32_t quickCheck;
@@ -43,6 +73,15 @@ struct BasicFileInfo {
 };
 static_assert(sizeof(BasicFileInfo) == 20, "five 32-bit fields");
 
+struct BasicFileInfoW {
+  const wchar_t* filename;
+  std::int32_t quickCheck;
+  std::int32_t length;
+  wchar_t* title;
+  std::int32_t titleLength;  // in wide characters
+};
+static_assert(sizeof(BasicFileInfoW) == 20, "five 32-bit fields");
+
 struct ExtendedFileInfo {
   const char* filename;
   const char* metadata;
@@ -50,5 +89,23 @@ struct ExtendedFileInfo {
   std::int32_t retLength;
 };
 static_assert(sizeof(ExtendedFileInfo) == 16, "four 32-bit fields");
+
+struct ExtendedFileInfoW {
+  const wchar_t* filename;
+  const wchar_t* metadata;
+  wchar_t* ret;
+  std::size_t retLength;  // in wide characters
+};
+static_assert(sizeof(ExtendedFileInfoW) == 16, "four 32-bit fields");
+
+// The play command a variant carries out: its base id, or 0 for anything else.
+constexpr WORD BasePlayCommand(WORD id) {
+  if (id >= kCommandPrevious && id <= kCommandNext) return id;
+  if (id >= kCommandPrevious + kShiftCommandOffset && id <= kCommandNext + kShiftCommandOffset)
+    return static_cast<WORD>(id - kShiftCommandOffset);
+  if (id >= kCommandPrevious + kCtrlCommandOffset && id <= kCommandNext + kCtrlCommandOffset)
+    return static_cast<WORD>(id - kCtrlCommandOffset);
+  return 0;
+}
 
 }  // namespace standin

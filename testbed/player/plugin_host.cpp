@@ -1,6 +1,6 @@
 // The plug-in calling order: load, fetch the record, check its version, fill hwndParent and
-// hDllInstance, init (a nonzero result unloads the plug-in at once); config; quit; unload.
-// Loading goes by file name; quit and unload go the other way round.
+// hDllInstance, init (a nonzero result unloads the plug-in at once); config; quit; then the
+// module kept or unloaded. Loading goes by file name; quit and the rest go the other way round.
 #include "plugin_host.h"
 
 #include <algorithm>
@@ -127,6 +127,14 @@ void PluginHost::UnloadAll() {
   for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
     plugin->library.Free();
     log_.Write(LogLine("plugin unload").Text("path", plugin->path));
+  }
+  plugins_.clear();
+}
+
+void PluginHost::KeepAll() {
+  for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
+    plugin->library.Release();
+    log_.Write(LogLine("plugin kept").Text("path", plugin->path));
   }
   plugins_.clear();
 }

@@ -1,6 +1,7 @@
 // Loading and driving the general-purpose plug-ins of the plug-ins folder the way the player
 // does: every gen_*.dll, its record fetched, the two handles filled in, then init; config on
-// request; quit, then unloading, when the player closes.
+// request; quit when the player closes, the modules then kept loaded until the process ends
+// (or unloaded, for the old closing order and the cycle benchmark's host).
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,8 @@ class LibraryHandle {
   ~LibraryHandle() { Free(); }
   HMODULE Get() const { return module_; }
   void Free();
+  // Lets go of the module without unloading it.
+  void Release() { module_ = nullptr; }
 
  private:
   HMODULE module_;
@@ -44,6 +47,8 @@ class PluginHost {
   void ConfigAll();
   void QuitAll();
   void UnloadAll();
+  // As the player: no module is ever freed, the process's end takes them.
+  void KeepAll();
 
  private:
   void LoadOne(const std::string& path, HWND mainWindow);

@@ -1,14 +1,18 @@
-// The script commands: play, pause, stop, next, prev, wait N, config, close, select N,
-// log TEXT, menu and command N (README.md describes them).
+// The script commands (README.md describes them): the play controls as buttons, keys and
+// their Shift and Ctrl variants, wait, select, config, menu, command, log, caption, close,
+// the system's events, resources and crash; and the two ways of closing the player.
 #include "script_runner.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "main_window.h"
 #include "player_ipc.h"
+#include "system_events.h"
 
 namespace standin {
 namespace {
@@ -17,16 +21,21 @@ enum class Outcome { kContinue, kClose, kError };
 
 // The exit code of a player ended by "crash".
 constexpr UINT kCrashExitCode = 9;
+// When a plug-in refuses the close at the script's end the player asks again after a pause,
+// this many times in all, and then closes anyway so that a test never hangs on it.
+constexpr int kCloseAttempts = 20;
+constexpr DWORD kCloseRetryPauseMs = 100;
 
+// WM_QUIT ends the player's message loop: what comes after it is never dispatched.
 void PumpPending(PlayerContext& player) {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       player.closeRequested = true;
-      continue;
+      return;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -57,10 +66,58 @@ int PlayCommandId(const std::string& word) {
   return 0;
 }
 
-Outcome SendCommand(PlayerContext& player, long id) {
+Outcome SendCommand(PlayerContext& player, long id, WORD source = kFromButton) {
   if (id <= 0 || id > 0xFFFF) return Outcome::kError;
-  SendMessageA(player.window, WM_COMMAND, static_cast<WPARAM>(id), 0);
+  SendMessageW(player.window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), source), 0);
   return Outcome::kContinue;
+}
+
+// "key X", "shift X", "ctrl X": the keyboard's way, through the accelerator table.
+Outcome KeyCommand(PlayerContext& player, const std::string& word, const std::string& argument) {
+  const int id = PlayCommandId(argument);
+  if (!id) return Outcome::kError;
+  const WORD offset = word == "shift"  ? kShiftCommandOffset
+                      : word == "ctrl" ? kCtrlCommandOffset
+                                       : 0;
+  return SendCommand(player, id + offset, kFromAccelerator);
+}
+
+bool IsKeyWord(const std::string& word) {
+  return word == "key" || word == "shift" || word == "ctrl";
+}
+
+bool ParseIds(const std::string& text, std::vector<UINT>& ids) {
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long id = std::strtoul(word.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || word[0] == '-') return false;
+    ids.push_back(static_cast<UINT>(id));
+  }
+  return true;
+}
+
+Outcome TaskbarRestart(PlayerContext& player, const std::string& argument) {
+  std::vector<UINT> ids;
+  if (!ParseIds(argument, ids)) return Outcome::kError;
+  PlayTaskbarRestart(player, ids);
+  return Outcome::kContinue;
+}
+
+Outcome TrayCheck(PlayerContext& player, const std::string& argument) {
+  std::vector<UINT> ids;
+  if (!ParseIds(argument, ids) || ids.size() != 1) return Outcome::kError;
+  LogTrayIcon(player, ids[0]);
+  return Outcome::kContinue;
+}
+
+// The script's "close": when a plug-in refuses, the window stays and the script goes on.
+Outcome Close(PlayerContext& player) {
+  player.log.Write(LogLine("close"));
+  SendMessageW(player.window, WM_CLOSE, 0, 0);
+  return player.window && !player.closeRequested ? Outcome::kContinue : Outcome::kClose;
 }
 
 Outcome Select(PlayerContext& player, const std::string& argument) {
@@ -139,6 +196,9 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
   const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
   if (const int id = PlayCommandId(word))
     return argument.empty() ? SendCommand(player, id) : Outcome::kError;
+  if (IsKeyWord(word)) return KeyCommand(player, word, argument);
+  if (word == "taskbar-created") return TaskbarRestart(player, argument);
+  if (word == "tray-check") return TrayCheck(player, argument);
   if (word == "wait") return WaitCommand(player, argument);
   if (word == "select") return Select(player, argument);
   if (word == "command") {
@@ -162,12 +222,25 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
     LogResources(player);
     return Outcome::kContinue;
   }
+  if (word == "caption") {
+    LogCaption(player);
+    return Outcome::kContinue;
+  }
+  if (word == "fullscreen") {
+    PlayFullscreenProgram(player);
+    return Outcome::kContinue;
+  }
+  if (word == "endsession") {
+    PlayEndSession(player);
+    return player.window ? Outcome::kContinue : Outcome::kClose;
+  }
   if (word == "crash") {
     // As a player that fails: no close, no quit, no unload, at once.
     player.log.Write(LogLine("crash"));
     TerminateProcess(GetCurrentProcess(), kCrashExitCode);
   }
-  return word == "close" ? Outcome::kClose : Outcome::kError;
+  if (word == "close") return player.oldCloseOrder ? Outcome::kClose : Close(player);
+  return Outcome::kError;
 }
 
 bool IsBlankOrComment(const std::string& line) {
@@ -181,7 +254,7 @@ int RunScript(PlayerContext& player, PluginHost& plugins, CommandSource& command
   int lineNumber = 0;
   for (;;) {
     PumpPending(player);
-    if (player.closeRequested) return 0;
+    if (player.closeRequested || !player.window) return 0;
     std::string line;
     bool ended = false;
     if (commands.Take(line, ended)) {
@@ -201,10 +274,14 @@ int RunScript(PlayerContext& player, PluginHost& plugins, CommandSource& command
   }
 }
 
-void ClosePlayer(PlayerContext& player, PluginHost& plugins) {
+namespace {
+
+// The old order: quit while the window still exists, the window procedure checked, the
+// window destroyed, the modules unloaded.
+void CloseTheOldWay(PlayerContext& player, PluginHost& plugins) {
   if (!player.closeRequested) {
     player.log.Write(LogLine("close"));
-    SendMessageA(player.window, WM_CLOSE, 0, 0);
+    SendMessageW(player.window, WM_CLOSE, 0, 0);
   }
   plugins.QuitAll();
   player.log.Write(
@@ -212,6 +289,39 @@ void ClosePlayer(PlayerContext& player, PluginHost& plugins) {
   DestroyWindow(player.window);
   player.window = nullptr;
   plugins.UnloadAll();
+}
+
+// Asks the window to close until it does; a plug-in that keeps refusing is overruled.
+void CloseWindow(PlayerContext& player) {
+  for (int attempt = 1; player.window; ++attempt) {
+    if (attempt == 1) {
+      player.log.Write(LogLine("close"));
+    } else {
+      player.log.Write(LogLine("close again").Number("attempt", attempt));
+    }
+    SendMessageW(player.window, WM_CLOSE, 0, 0);
+    if (!player.window) return;
+    if (attempt == kCloseAttempts) {
+      player.log.Write(LogLine("close forced").Number("attempts", attempt));
+      DestroyWindow(player.window);
+      return;
+    }
+    Wait(player, kCloseRetryPauseMs);
+  }
+}
+
+}  // namespace
+
+void ClosePlayer(PlayerContext& player, PluginHost& plugins) {
+  if (player.oldCloseOrder) {
+    CloseTheOldWay(player, plugins);
+    return;
+  }
+  CloseWindow(player);
+  // The message loop runs to its WM_QUIT before the plug-ins hear of the end.
+  if (!player.closeRequested) PumpPending(player);
+  plugins.QuitAll();
+  plugins.KeepAll();
 }
 
 }  // namespace standin
