@@ -145,6 +145,11 @@ void OnTrayCallback(HWND window, LPARAM lParam) {
   }
 }
 
+// A WM_CLOSE the window outlived: a plug-in refused it, or the player calls quit next and
+// destroys its window afterwards (older players' order). Any later message means the player
+// runs on; a quit that comes first gives the closing restore's try before letting go.
+bool CloseOutlived = false;
+
 // The window is gone after this message: nothing is left to unhook.
 void ForgetHostWindow() {
   PreviousWindowProc = nullptr;
@@ -155,6 +160,7 @@ void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   // A player that accepted WM_CLOSE destroyed its window inside it: the closing restore ran at
   // WM_DESTROY and nothing may arm the timer again.
   if (!IsWindow(window)) return;
+  CloseOutlived = message == WM_CLOSE;
   if (IsClosingMessage(message, wParam)) {
     StopUpdateTimer(window);
     if (SettingChecked(SaveRestore)) RestoreAllSlots();
@@ -300,8 +306,10 @@ void SyncHostHooks() {
   LeaveHostChain(host);
   // No cycle follows to try again: every slot is let go of now.
   if (SettingChecked(SaveRestore)) {
+    if (CloseOutlived) RestoreAllSlots();
     for (TClient& slot : CurrentSettings.ClientSlots) ReleaseSlot(slot);
   }
+  CloseOutlived = false;
   ReleaseAwaitingEntries();
   KeepRestoreJournal();
 }
