@@ -265,9 +265,9 @@ TEST_F(Installer, SilentInstallPutsTheModuleWhereThePlayerRunsIt) {
   Lines log = ReadLines(player_ + "\\player.log");
   ExpectInOrder(log, {"plugin load path=\"" + player_ + "\\Plugins\\gen_tunepost.dll\" version=16",
                       "plugin init path=\"" + player_ + "\\Plugins\\gen_tunepost.dll\" result=0",
-                      "command id=40045", "query code=125", "query code=211", "query code=291",
-                      "query code=290", "query code=212", "query code=104", "query code=126",
-                      "plugin quit", "window procedure=own", "player exit code=0"});
+                      "command id=40045", "query code=125", "query code=214", "query code=1291",
+                      "query code=3026", "query code=213", "query code=104", "query code=126",
+                      "message name=WM_DESTROY", "plugin quit", "player exit code=0"});
   ExpectUserFilesKept();
 }
 
@@ -316,7 +316,7 @@ TEST_F(Installer, ClosesTheRunningPlayerFirst) {
   EXPECT_TRUE(player.Ended(10000)) << "the player still runs";
   EXPECT_EQ(player.Wait(), 0u);
   ExpectInOrder(ReadLines(player_ + "\\player.log"),
-                {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin unload",
+                {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin kept",
                  "player exit code=0"});
   ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
 }

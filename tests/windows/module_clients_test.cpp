@@ -59,7 +59,7 @@ TEST_F(ModuleWithClients, TheTrackReachesBothClientsAndTheUsersStatusComesBack) 
                  "confirm picture=0 status=\"Аквариум\" status2=\"Аквариум - Город\"",
                  "confirm picture=0 status=\"Дома\" status2=\"Вернусь к вечеру\""});
   ExpectInOrder(session_.Log(), {"report status=\"Кино\"", "report status=\"Аквариум\"",
-                                 "command id=40047", "plugin quit", "window procedure=own"});
+                                 "command id=40047", "plugin quit", "plugin kept"});
 }
 
 TEST_F(ModuleWithClients, QipQuittingDuringTheMusicGetsItsFileBack) {

@@ -64,18 +64,18 @@ TEST_F(ModuleCycle, OneCycleAsksTheFifteenQueriesInOrder) {
   ASSERT_LT(play, log.size());
   ExpectInOrder(
       Lines(log.begin() + static_cast<long>(play), log.end()),
-      {"query code=125", "query code=211", "query code=291",
-       "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"ARTIST\"",
-       "query code=290", "query code=290", "query code=290", "query code=290", "query code=290",
-       "query code=290 file=\"C:\\Музыка\\Кино\\01 Группа крови.mp3\" field=\"COMMENT\"",
-       "query code=212", "query code=104", "query code=126 wparam=1", "query code=126 wparam=0",
+      {"query code=125", "query code=214", "query code=1291", "query code=3026",
+       "query code=3026", "query code=3026", "query code=3026", "query code=3026",
+       "query code=3026", "query code=3026", "query code=213", "query code=104",
+       "query code=126 wparam=1", "query code=126 wparam=0",
        "query code=126 wparam=2"});
   EXPECT_EQ(CountFrom(log, play, "query code=125"), 1u);
-  EXPECT_EQ(CountFrom(log, play, "query code=290"), 7u);
+  EXPECT_EQ(CountFrom(log, play, "query code=3026"), 7u);
+  EXPECT_EQ(CountFrom(log, play, "query code=211"), 0u) << "the whole texts only";
   EXPECT_EQ(CountContaining(log, kMenuEntry), 1u);
   EXPECT_EQ(CountFrom(log, FindFrom(log, 0, "message name=WM_CLOSE"), "query code=125"), 0u);
   ExpectInOrder(log,
-                {"plugin quit", "window procedure=own", "plugin unload", "player exit code=0"});
+                {"message name=WM_DESTROY", "plugin quit", "plugin kept", "player exit code=0"});
 }
 
 TEST_F(ModuleCycle, EveryPlayCommandRestartsTheCountdown) {
@@ -104,7 +104,7 @@ TEST_F(ModuleCycle, DisabledPluginHooksNothingAndQuitWritesNothing) {
   EXPECT_EQ(ReadBytes(session_.plugins() + "\\gen_tunepost.dll.ini"), ini);
   EXPECT_EQ(CountFrom(log, 0, "query code=125"), 0u);
   EXPECT_EQ(CountContaining(log, kMenuEntry), 0u);
-  ExpectInOrder(log, {"plugin quit", "window procedure=own"});
+  ExpectInOrder(log, {"message name=WM_DESTROY", "plugin quit"});
 }
 
 TEST_F(ModuleCycle, NoMenuEntryWhenAskedNotTo) {
@@ -127,7 +127,7 @@ TEST_F(ModuleCycle, TheMenuEntryOpensTheConfigurationAndThePluginRunsOn) {
   EXPECT_EQ(CountContaining(Lines(log.begin() + static_cast<long>(command), log.end()), kMenuEntry),
             1u);
   EXPECT_EQ(CountFrom(log, command, "query code=125"), 1u);
-  ExpectInOrder(log, {"plugin quit", "window procedure=own"});
+  ExpectInOrder(log, {"message name=WM_DESTROY", "plugin quit"});
 }
 
 TEST_F(ModuleCycle, EmptyDelayMeansFiveSeconds) {

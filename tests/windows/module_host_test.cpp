@@ -23,8 +23,8 @@ TEST(ModuleInHost, LoadInitQuitUnload) {
                 {"plugin load path=\"" + module + " version=16 description=\"ICQ client status\"",
                  "plugin init path=\"" + module + " result=0", "command id=40045 name=play",
                  "command id=40047 name=stop", "message name=WM_CLOSE",
-                 "plugin quit path=\"" + module, "window procedure=own",
-                 "plugin unload path=\"" + module, "player exit code=0"});
+                 "message name=WM_DESTROY", "plugin quit path=\"" + module,
+                 "plugin kept path=\"" + module, "player exit code=0"});
 }
 
 }  // namespace
