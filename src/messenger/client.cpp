@@ -1,7 +1,7 @@
 // The records shared by discovery, the drivers and apply/restore.
 #include "messenger/client.h"
 
-TClient KnownClients[2];
+TClient KnownClients[kKnownClientCount];
 
 void ClearSlot(TClient& slot) {
   slot = TClient();

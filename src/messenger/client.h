@@ -50,8 +50,10 @@ struct TClient {
   ::Text ExecutablePath;
 };
 
-// QIP's descriptor first, then R&Q's; built at module load, never changed afterwards.
-extern TClient KnownClients[2];
+// QIP's descriptor first, then R&Q's worked through its status form, then R&Q's worked
+// through our plug-in in its process; built at module load, never changed afterwards.
+constexpr int kKnownClientCount = 3;
+extern TClient KnownClients[kKnownClientCount];
 
 void ClearSlot(TClient& slot);
 // A QIP slot, told from an R&Q slot by its main window's class.

@@ -109,6 +109,11 @@ bool ClientAnswers() {
   return gRunning == nullptr || AllAnswered(*gRunning);
 }
 
+bool MarkClientUnanswered() {
+  if (gRunning != nullptr) MarkUnanswered(*gRunning);
+  return false;
+}
+
 Text ClientWindowText(HWND window) {
   return WindowText(window, SendToClient);
 }

@@ -56,6 +56,9 @@ LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // False once a message of the running operation went unanswered: nothing read from the
 // client in it may be taken for what the client shows, nor anything written for done.
 bool ClientAnswers();
+// Marks the running operation as not answered: an answer came that says nothing (our R&Q
+// plug-in's, unreadable or refused). Answers false, for the caller's own answer.
+bool MarkClientUnanswered();
 
 // The window reading of the support library, through SendToClient.
 Text ClientWindowText(HWND window);

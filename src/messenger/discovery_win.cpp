@@ -9,6 +9,7 @@
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/restore_journal_win.h"
+#include "messenger/rnq_link_win.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
 #include "support/file.h"
@@ -24,8 +25,7 @@ const char kQipCaptionPrefix[] = "[qip] - ";
 TWindowsAr RunningMainWindows() {
   TWindowsAr list;
   const Text nul(1, '\0');
-  list.ClassFilter =
-      KnownClients[0].MainWindow.ClassName + nul + KnownClients[1].MainWindow.ClassName + nul;
+  for (const TClient& known : KnownClients) list.ClassFilter += known.MainWindow.ClassName + nul;
   CollectChildWindows(nullptr, list);
   return list;
 }
@@ -72,6 +72,13 @@ bool ServedUnchanged(DWORD processId, HWND window) {
   return false;
 }
 
+// An R&Q that runs our plug-in is worked through it alone: its main window is left to the
+// plug-in's window, and the status form it opens for the user is never touched.
+bool ServedByRnqLink(DWORD processId, HWND window) {
+  return WindowClassName(window) == KnownClients[1].MainWindow.ClassName &&
+         RnqLinkWindowOf(processId) != nullptr;
+}
+
 bool Abandon(TClient& slot, bool result) {
   ClearSlot(slot);
   return result;
@@ -86,8 +93,11 @@ bool DiscoverClients() {
   RetryPendingFileEdits();
   RetryRestoreJournal();
   TWindowsAr list = RunningMainWindows();
-  for (int32_t i = 0; i < list.Count; ++i)
-    ConsiderWindow(ProcessOfWindow(list.Windows[i]), list.Windows[i]);
+  for (int32_t i = 0; i < list.Count; ++i) {
+    const DWORD processId = ProcessOfWindow(list.Windows[i]);
+    if (ServedByRnqLink(processId, list.Windows[i])) continue;
+    ConsiderWindow(processId, list.Windows[i]);
+  }
   return true;
 }
 

@@ -8,7 +8,8 @@ const char kEllipsis[] = "\x85";
 Text SubstituteSavedStatus(const TClient& slot, const Text& text) {
   const TStatus& saved = slot.Saved[slot.SavedIndex];
   const int flags = kReplaceAll | kReplaceIgnoreCase;
-  return ReplaceText(ReplaceText(text, "%Status2", saved.Status2, flags), "%Status", saved.Status, flags);
+  return ReplaceText(ReplaceText(text, "%Status2", saved.Status2, flags), "%Status", saved.Status,
+                     flags);
 }
 
 Text ShortStatusText(const Text& text) {

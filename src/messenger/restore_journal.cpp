@@ -6,6 +6,7 @@
 
 const char kJournalQip[] = "QIP";
 const char kJournalRnq[] = "RnQ";
+const char kJournalRnqLink[] = "RnQPlugin";
 
 namespace {
 
@@ -103,7 +104,7 @@ std::vector<Text> Split(const Text& text, const Text& separator) {
 }
 
 bool KnownKind(const Text& kind) {
-  return kind == kJournalQip || kind == kJournalRnq;
+  return kind == kJournalQip || kind == kJournalRnq || kind == kJournalRnqLink;
 }
 
 Text EntryLine(const TJournalEntry& entry) {

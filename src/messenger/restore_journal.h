@@ -9,7 +9,8 @@
 //   <entry>                                  one line per slot, at most 21
 //   end<TAB><number of entries>
 //
-// An entry is 11 fields separated by TABs: client kind ("QIP" or "RnQ"), account (the main
+// An entry is 11 fields separated by TABs: client kind ("QIP", "RnQ" for R&Q worked
+// through its status form, "RnQPlugin" for R&Q worked through our plug-in), account (the main
 // window's text), profile folder, executable path, saved picture, saved short text, saved
 // long text, last-set picture, last-set short text, last-set long text, pending file edit
 // ("1" or "0"). Pictures are decimal numbers from -1. Inside texts a backslash escapes a
@@ -25,6 +26,7 @@
 // The slot kinds a journal entry names, as the client descriptors name them.
 extern const char kJournalQip[];
 extern const char kJournalRnq[];
+extern const char kJournalRnqLink[];
 
 // One slot that has something to give back. Saved and LastSet carry no Tray text.
 struct TJournalEntry {

@@ -33,9 +33,28 @@ bool gUnread = false;
 // plug-in let go of everything at switch-off.
 std::vector<TJournalEntry> gAwaiting;
 
+// The kinds in the order of KnownClients.
+const char* const kKindOfKnownClient[kKnownClientCount] = {kJournalQip, kJournalRnq,
+                                                           kJournalRnqLink};
+
+const char* KindOf(const TClient& slot) {
+  for (int i = 0; i < kKnownClientCount; ++i) {
+    if (slot.MainWindow.ClassName == KnownClients[i].MainWindow.ClassName)
+      return kKindOfKnownClient[i];
+  }
+  return kJournalRnq;
+}
+
+const Text& MainClassOf(const Text& kind) {
+  for (int i = 0; i < kKnownClientCount; ++i) {
+    if (kind == kKindOfKnownClient[i]) return KnownClients[i].MainWindow.ClassName;
+  }
+  return KnownClients[1].MainWindow.ClassName;
+}
+
 TJournalEntry EntryOf(const TClient& slot, bool pending) {
   TJournalEntry entry;
-  entry.Kind = IsQipSlot(slot) ? kJournalQip : kJournalRnq;
+  entry.Kind = KindOf(slot);
   entry.Account = slot.MainWindow.Text;
   entry.ProfileFolder = slot.ProfileFolder;
   entry.ExecutablePath = slot.ExecutablePath;
@@ -68,7 +87,7 @@ std::vector<TJournalEntry> CurrentEntries() {
 // that shows the account. The window's text says so when the client answers; one that does
 // not answer is known by the caption the system keeps. 0 when the client does not run.
 HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId, bool& answers) {
-  const Text& mainClass = KnownClients[entry.Kind == kJournalQip ? 0 : 1].MainWindow.ClassName;
+  const Text& mainClass = MainClassOf(entry.Kind);
   TWindowsAr list = RunningMainWindows();
   for (int32_t i = 0; i < list.Count; ++i) {
     HWND window = list.Windows[i];
@@ -134,7 +153,7 @@ bool GiveBackAfterCrash(const TJournalEntry& entry) {
 }
 
 bool ServesEntry(const TClient& slot, const TJournalEntry& entry) {
-  return slot.ProcessId != 0 && entry.Kind == (IsQipSlot(slot) ? kJournalQip : kJournalRnq) &&
+  return slot.ProcessId != 0 && entry.Kind == KindOf(slot) &&
          slot.MainWindow.Text == entry.Account &&
          SameText(slot.ExecutablePath, entry.ExecutablePath);
 }

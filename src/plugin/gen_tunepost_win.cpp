@@ -3,6 +3,8 @@
 #include "messenger/qip_driver_win.h"
 #include "messenger/restore_journal_win.h"
 #include "messenger/rnq_driver_win.h"
+#include "messenger/rnq_link.h"
+#include "messenger/rnq_link_win.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/update_cycle_win.h"
@@ -88,6 +90,8 @@ void ModuleLoad(HINSTANCE module) {
   BusyCount = 0;
   KnownClients[0] = Descriptor("QIP", "TMainForm", "TCusForm", FindQipControls, WriteQipStatus);
   KnownClients[1] = Descriptor("RnQ", "TRnQmain", "TxStatusForm", FindRnqControls, WriteRnqStatus);
+  KnownClients[2] =
+      Descriptor("RnQ", kRnqLinkWindowClass, kRnqLinkWindowClass, FindRnqLink, WriteThroughRnqLink);
   PreviousWindowProc = nullptr;
   HostHookActive = false;
   BuildDefaultSettings(ResourceText(module, "SCRIPT", "#101"));

@@ -9,6 +9,8 @@
 #include "messenger/driver_rules.h"
 #include "messenger/qip_driver_win.h"
 #include "messenger/rnq_driver_win.h"
+#include "messenger/rnq_link.h"
+#include "messenger/rnq_link_win.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
 #include "support/file.h"
@@ -30,6 +32,12 @@ inline void ResetDriverSettings() {
   KnownClients[1].StatusForm.ClassName = "TxStatusForm";
   KnownClients[1].FindControls = FindRnqControls;
   KnownClients[1].WriteStatus = WriteRnqStatus;
+  KnownClients[2] = TClient();
+  KnownClients[2].ProcessName = "RnQ";
+  KnownClients[2].MainWindow.ClassName = kRnqLinkWindowClass;
+  KnownClients[2].StatusForm.ClassName = kRnqLinkWindowClass;
+  KnownClients[2].FindControls = FindRnqLink;
+  KnownClients[2].WriteStatus = WriteThroughRnqLink;
 }
 
 inline void Set(SettingId id, bool on) {

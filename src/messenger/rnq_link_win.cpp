@@ -1,0 +1,178 @@
+// R&Q's extended status through our plug-in in R&Q's process.
+#include "messenger/rnq_link_win.h"
+
+#include "messenger/client_conversation_win.h"
+#include "messenger/client_win.h"
+#include "messenger/driver_rules.h"
+#include "messenger/rnq_link.h"
+#include "settings/settings_model.h"
+#include "support/window_win.h"
+
+namespace {
+
+constexpr char kAnswerWindowClass[] = "TunepostOpenRnqAnswer";
+
+HINSTANCE OwnInstance() {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&OwnInstance), &module);
+  return module;
+}
+
+LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  auto* answer = reinterpret_cast<std::string*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (answer == nullptr || data == nullptr || data->dwData != kRnqLinkReplyTag) return FALSE;
+  answer->assign(static_cast<const char*>(data->lpData), data->cbData);
+  return TRUE;
+}
+
+// A window of the module's for the plug-in's answer to one request: made for the request
+// and gone with it, so that an answer that comes too late finds no one to take it.
+class AnswerWindow {
+ public:
+  AnswerWindow() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = AnswerWindowProc;
+    windowClass.hInstance = OwnInstance();
+    windowClass.lpszClassName = kAnswerWindowClass;
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, kAnswerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              OwnInstance(), nullptr);
+    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&bytes_));
+  }
+  ~AnswerWindow() {
+    if (window_) DestroyWindow(window_);
+    UnregisterClassA(kAnswerWindowClass, OwnInstance());
+  }
+  AnswerWindow(const AnswerWindow&) = delete;
+  AnswerWindow& operator=(const AnswerWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  HWND window_ = nullptr;
+  std::string bytes_;
+};
+
+uint32_t gLastNumber = 0;
+
+// One request and its answer. False, with the running operation marked as not answered,
+// when the plug-in did not answer in time or not readably: nothing is known then.
+bool Ask(HWND link, RnqLinkRequest& request, RnqLinkAnswer& answer) {
+  request.Number = ++gLastNumber;
+  request.PlayerProcess = GetCurrentProcessId();
+  const std::string bytes = EncodeRnqLinkRequest(request);
+  AnswerWindow answerWindow;
+  if (answerWindow.handle() == nullptr) return MarkClientUnanswered();
+  COPYDATASTRUCT data{};
+  data.dwData = kRnqLinkRequestTag;
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = const_cast<char*>(bytes.data());
+  const LRESULT taken =
+      SendToClient(link, WM_COPYDATA, reinterpret_cast<WPARAM>(answerWindow.handle()),
+                   reinterpret_cast<LPARAM>(&data));
+  if (!ClientAnswers()) return false;
+  if (taken != TRUE || !DecodeRnqLinkAnswer(answerWindow.bytes(), answer) ||
+      answer.Number != request.Number || answer.Operation != request.Operation) {
+    return MarkClientUnanswered();
+  }
+  return true;
+}
+
+TStatus StatusOf(const RnqXStatus& shown) {
+  TStatus status;
+  status.Picture = shown.Picture;
+  status.Status = shown.Short;
+  status.Status2 = shown.Long;
+  return status;
+}
+
+RnqXStatus XStatusOf(const TStatus& status) {
+  RnqXStatus shown;
+  shown.Picture = status.Picture;
+  shown.Short = status.Status;
+  shown.Long = status.Status2;
+  return shown;
+}
+
+// What a cycle writes: the user's picture stays, and the texts the settings let the plug-in
+// set become that picture's texts. Giving the user's status back (a restore, or the player
+// stopped) writes the saved picture and texts exactly.
+TStatus Wanted(const TStatus& shown, const TStatus& request) {
+  if (!CurrentSettings.Playing || CurrentSettings.RestoreDepth > 0) return request;
+  TStatus wanted = shown;
+  if (SettingChecked(SetStatus)) wanted.Status = request.Status;
+  if (SettingChecked(SetLongStatus)) wanted.Status2 = request.Status2;
+  return wanted;
+}
+
+}  // namespace
+
+bool IsRnqLinkSlot(const TClient& slot) {
+  return slot.MainWindow.ClassName == kRnqLinkWindowClass;
+}
+
+HWND RnqLinkWindowOf(DWORD processId) {
+  HWND link = FindWindowExA(nullptr, nullptr, kRnqLinkWindowClass, nullptr);
+  while (link != nullptr && ProcessOfWindow(link) != processId)
+    link = FindWindowExA(nullptr, link, kRnqLinkWindowClass, nullptr);
+  return link;
+}
+
+bool FindRnqLink(TClient& slot) {
+  RnqLinkRequest request;
+  RnqLinkAnswer answer;
+  return Ask(slot.StatusForm.Handle, request, answer) && answer.Outcome == RnqLinkOutcome::kDone;
+}
+
+TStatus ReadThroughRnqLink(const TClient& slot) {
+  RnqLinkRequest request;
+  RnqLinkAnswer answer;
+  if (!Ask(slot.StatusForm.Handle, request, answer)) return TStatus();
+  // A build that lost its extended status, or a refusal, shows nothing known.
+  if (answer.Outcome != RnqLinkOutcome::kDone) {
+    MarkClientUnanswered();
+    return TStatus();
+  }
+  return StatusOf(answer.Shown);
+}
+
+bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
+  TStatus shown = ReadClientStatus(slot);
+  if (!ClientAnswers()) return true;
+  // As for the window drivers: what R&Q shows after a write it did not answer is that
+  // write's outcome; anything else that differs from the last write was set by hand, and
+  // becomes the user's saved status.
+  if (slot.LastSetUnknown) {
+    slot.LastSet = shown;
+    slot.LastSetUnknown = false;
+  }
+  if (StatusesDiffer(shown, slot.LastSet)) {
+    slot.SavedIndex = 0;
+    slot.Saved[0] = shown;
+    slot.LastSet = shown;
+  }
+  bool go =
+      SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
+  const TStatus wanted = Wanted(shown, request);
+  if (!go || !StatusesDiffer(shown, wanted)) return true;
+  RnqLinkRequest set;
+  set.Operation = RnqLinkOperation::kSet;
+  set.Wanted = XStatusOf(wanted);
+  // The plug-in gives this back by itself when R&Q quits or the player ends first.
+  set.Own = XStatusOf(slot.Saved[slot.SavedIndex]);
+  RnqLinkAnswer answer;
+  if (!Ask(slot.StatusForm.Handle, set, answer) || answer.Outcome != RnqLinkOutcome::kDone) {
+    MarkClientUnanswered();
+    slot.LastSetUnknown = true;
+    return true;
+  }
+  // R&Q keeps texts cut to its own lengths: what it shows now is what was written.
+  slot.LastSet = StatusOf(answer.Shown);
+  slot.LastSetUnknown = false;
+  return true;
+}

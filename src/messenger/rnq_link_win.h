@@ -1,0 +1,19 @@
+// R&Q through our plug-in in its process (tunepost_rnq.dll): the slot's main window and
+// status form are both the plug-in's window, and every reading and writing is one request
+// to it (messenger/rnq_link.h).
+#pragma once
+
+#include <windows.h>
+
+#include "messenger/client.h"
+
+bool IsRnqLinkSlot(const TClient& slot);
+// The plug-in's window in the process, or 0 when R&Q runs without our plug-in.
+HWND RnqLinkWindowOf(DWORD processId);
+// True when the plug-in answers and this R&Q build has an extended status at all: an R&Q
+// without one is never filled.
+bool FindRnqLink(TClient& slot);
+// What R&Q shows: its current picture and that picture's saved texts. Only what was read
+// while ClientAnswers() holds is what R&Q shows.
+TStatus ReadThroughRnqLink(const TClient& slot);
+bool WriteThroughRnqLink(TClient& slot, const TStatus& request);
