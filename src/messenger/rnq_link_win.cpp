@@ -110,6 +110,31 @@ TStatus Wanted(const TStatus& shown, const TStatus& request) {
   return wanted;
 }
 
+bool Set(TClient& slot, const TStatus& wanted, const TStatus& own, RnqLinkAnswer& answer) {
+  RnqLinkRequest set;
+  set.Operation = RnqLinkOperation::kSet;
+  set.Wanted = XStatusOf(wanted);
+  set.Own = XStatusOf(own);
+  if (!Ask(slot.StatusForm.Handle, set, answer) || answer.Outcome != RnqLinkOutcome::kDone)
+    return MarkClientUnanswered();
+  return true;
+}
+
+// R&Q keeps texts for every picture. When the user picks another picture while the track
+// shows, the picture the track was written to would keep the track's texts for good: they
+// get the user's own back first, and the picture the user picked is made current again.
+// False when R&Q did not answer: nothing is adopted then.
+bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
+  const TStatus& saved = slot.Saved[slot.SavedIndex];
+  if (slot.LastSetUnknown || shown.Picture == slot.LastSet.Picture ||
+      saved.Picture != slot.LastSet.Picture || !StatusesDiffer(saved, slot.LastSet)) {
+    return true;
+  }
+  RnqLinkAnswer answer;
+  return Set(slot, saved, saved, answer) && Set(slot, shown, shown, answer) &&
+         !StatusesDiffer(StatusOf(answer.Shown), shown);
+}
+
 }  // namespace
 
 bool IsRnqLinkSlot(const TClient& slot) {
@@ -152,6 +177,7 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
     slot.LastSetUnknown = false;
   }
   if (StatusesDiffer(shown, slot.LastSet)) {
+    if (!KeepPictureTexts(slot, shown)) return true;
     slot.SavedIndex = 0;
     slot.Saved[0] = shown;
     slot.LastSet = shown;
@@ -160,14 +186,10 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   const TStatus wanted = Wanted(shown, request);
   if (!go || !StatusesDiffer(shown, wanted)) return true;
-  RnqLinkRequest set;
-  set.Operation = RnqLinkOperation::kSet;
-  set.Wanted = XStatusOf(wanted);
-  // The plug-in gives this back by itself when R&Q quits or the player ends first.
-  set.Own = XStatusOf(slot.Saved[slot.SavedIndex]);
   RnqLinkAnswer answer;
-  if (!Ask(slot.StatusForm.Handle, set, answer) || answer.Outcome != RnqLinkOutcome::kDone) {
-    MarkClientUnanswered();
+  // The plug-in gives the user's own status back by itself when R&Q quits or the player
+  // ends first.
+  if (!Set(slot, wanted, slot.Saved[slot.SavedIndex], answer)) {
     slot.LastSetUnknown = true;
     return true;
   }
