@@ -1,0 +1,84 @@
+// The stand-in R&Q of today (builds 1124-1129): its main window, the extended status of
+// the signed-in account with its profile file, the plug-ins it loads at each session, the
+// callback they call it through, and the status form that lives only while the user has it
+// open.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client_script.h"
+#include "plugin_host.h"
+#include "xstatus_profile.h"
+
+namespace rnq {
+
+struct TodaySetup {
+  std::string account = "777777";
+  XStatus status;  // the start status, unless the account's profile file says otherwise
+  bool offline = false;
+  bool wim = false;  // a 2019+ build: no extended status at all
+  DWORD saveDelayMs = 5000;
+  std::vector<std::string> disabled;
+};
+
+class RnqToday : public standin::ClientCommands {
+ public:
+  bool Start(HINSTANCE instance, const TodaySetup& setup);
+  // R&Q's closing: PE_QUIT, disconnect, save, PE_FINALIZE, the DLLs freed.
+  void Stop();
+  standin::Outcome Execute(const std::string& word, const std::string& argument) override;
+
+  // What a plug-in's call through the callback answers; filled into R&Q's one reply buffer.
+  std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& body);
+  LRESULT MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  // Sessions of an account
+  void StartSession();
+  void EndSession(bool quitting);
+  std::vector<std::uint8_t> InitializeMessage() const;
+  void Connect();
+  void Disconnect();
+  void SendXStatus();
+  // What the user's SET and PC_SET_XSTATUS both do.
+  void SetXStatus(int picture, const std::string& shortText, const std::string& longText);
+  void ScheduleSave();
+  void SaveProfile(const char* reason);
+  std::string AccountFolder() const;
+
+  // Answers to the plug-ins
+  std::vector<std::uint8_t> AnswerStatus();
+  std::vector<std::uint8_t> AnswerXStatus(const std::vector<std::uint8_t>& body);
+  std::vector<std::uint8_t> CommandSetXStatus(const std::vector<std::uint8_t>& body);
+
+  // The status form (status_form.cpp)
+  standin::Outcome OpenForm();
+  void ApplyForm();
+  void CloseForm(const char* reason);
+
+  // Commands
+  standin::Outcome UserSetText(const std::string& word, const std::string& argument);
+  standin::Outcome SwitchAccount(const std::string& argument);
+  void LogState();
+
+  TodaySetup setup_;
+  HINSTANCE instance_ = nullptr;
+  HWND main_ = nullptr;
+  HWND form_ = nullptr, edit_ = nullptr, memo_ = nullptr;
+  bool formApplied_ = false;
+  bool online_ = false;
+  bool savePending_ = false;
+  PluginHost plugins_;
+};
+
+// R&Q's folder: where the program runs from, with a trailing backslash.
+std::string RnqFolder();
+// The status form's classes: the form, and "TButton" for its SET button.
+bool RegisterFormClasses(HINSTANCE instance);
+
+}  // namespace rnq

@@ -1,0 +1,95 @@
+// rnq_today.exe: a stand-in for R&Q as users run it today (builds 1124-1129), which loads
+// R&Q plug-ins from its folder and plays the extended status they set (README.md).
+#include <windows.h>
+
+#include <cstdio>
+
+#include "client_core.h"
+#include "client_script.h"
+#include "rnq_today.h"
+
+namespace rnq {
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: rnq_today [--account N] [--picture N] [--status TEXT] [--status2 TEXT]\n"
+    "                 [--offline] [--wim] [--disable NAME.dll]... [--save-delay MS]\n"
+    "                 [--commands FILE|-] [--log FILE] [--echo] [--stay]\n";
+
+standin::OptionTable TodayOptions() {
+  return {{"log", "commands", "account", "picture", "status", "status2", "save-delay"},
+          {"echo", "stay", "offline", "wim"}};
+}
+
+// "--disable NAME" may come more than once, which the shared option table cannot hold.
+bool TakeDisabled(int argc, char** argv, std::vector<char*>& rest,
+                  std::vector<std::string>& disabled) {
+  rest.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--disable") {
+      rest.push_back(argv[i]);
+    } else if (i + 1 < argc) {
+      disabled.push_back(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadSetup(const standin::OptionValues& values, TodaySetup& setup, std::string& error) {
+  using standin::OptionOr;
+  setup.account = OptionOr(values, "account", "777777");
+  setup.offline = values.count("offline") > 0;
+  setup.wim = values.count("wim") > 0;
+  long picture = 0, delay = 0;
+  if (!standin::ParseNumber(OptionOr(values, "picture", "0"), picture) || !IsPicture(picture)) {
+    error = "--picture needs 0 to 43";
+    return false;
+  }
+  if (!standin::ParseNumber(OptionOr(values, "save-delay", "5000"), delay) || delay < 0) {
+    error = "--save-delay needs a number of milliseconds";
+    return false;
+  }
+  if (setup.account.empty() || setup.account.find_first_of("\\/:*?\"<>|") != std::string::npos) {
+    error = "--account needs a name a folder can have";
+    return false;
+  }
+  setup.saveDelayMs = static_cast<DWORD>(delay);
+  setup.status.current = static_cast<int>(picture);
+  setup.status.shortText[picture] = CutTo(OptionOr(values, "status", ""), kShortLimit);
+  setup.status.longText[picture] = CutTo(OptionOr(values, "status2", ""), kLongLimit);
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  standin::OptionValues values;
+  TodaySetup setup;
+  std::vector<char*> rest;
+  std::string error = "missing value after --disable";
+  if (!TakeDisabled(argc, argv, rest, setup.disabled) ||
+      !standin::ParseOptions(static_cast<int>(rest.size()), rest.data(), TodayOptions(), values,
+                             error) ||
+      !ReadSetup(values, setup, error)) {
+    std::fprintf(stderr, "rnq_today: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  RnqToday client;
+  return standin::RunClientProgram(
+      "rnq-today", values, [&] { return client.Start(GetModuleHandleA(nullptr), setup); },
+      [&] { client.Stop(); }, client);
+}
+
+}  // namespace
+}  // namespace rnq
+
+int main(int argc, char** argv) {
+  try {
+    return rnq::Run(argc, argv);
+  } catch (...) {
+    std::fputs("rnq_today: unexpected failure\n", stderr);
+    return 3;
+  }
+}
