@@ -7,6 +7,8 @@ native_dir="$top/build/native"
 asan_dir="$top/build/native-asan"
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 win_dir="$top/build/win"
+# The R&Q plug-in once more for a 64-bit R&Q: the only 64-bit part of the project.
+win64_dir="$top/build/win64"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 export WINEPREFIX="$win_dir/wineprefix"
@@ -51,14 +53,22 @@ configure_asan() {
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 }
 
+configure_win64() {
+  quiet cmake -S "$top" -B "$win64_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DTUNEPOST_RNQ_ONLY=ON
+}
+
+# The installer puts the 64-bit R&Q plug-in beside the 32-bit one.
 configure_win() {
   quiet cmake -S "$top" -B "$win_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+    -DRNQ_PLUGIN_DLL64="$win64_dir/src/rnq_plugin/tunepost_rnq.dll"
 }
 
 build_native() { quiet ninja -C "$native_dir" -j "$jobs"; }
 # Only the core tests: the rest of the native build is not run under sanitizers.
 build_asan() { quiet ninja -C "$asan_dir" -j "$jobs" core_tests; }
+build_win64() { quiet ninja -C "$win64_dir" -j "$jobs"; }
 build_win() { quiet ninja -C "$win_dir" -j "$jobs"; }
 
 wine_prefix() {

@@ -10,6 +10,8 @@ step "configure native build" configure_native
 step "build native" build_native
 step "configure sanitizer build" configure_asan
 step "build core tests with sanitizers" build_asan
+step "configure 64-bit R&Q plug-in build" configure_win64
+step "build 64-bit R&Q plug-in" build_win64
 step "configure Windows build" configure_win
 step "build Windows" build_win
 step "prepare the Wine prefix" wine_prefix

@@ -10,6 +10,7 @@ packages=(
 if [ "${1:-}" != native ]; then
   packages+=(
     g++-mingw-w64-i686 mingw-w64-i686-dev
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine32:i386 xvfb xauth
     nsis imagemagick python3-markdown
   )

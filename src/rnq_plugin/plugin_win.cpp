@@ -1,0 +1,257 @@
+// tunepost_rnq.dll: the plug-in R&Q loads from its plugins folder. R&Q calls pluginFun with
+// its events; at PE_INITIALIZE the plug-in makes a hidden window on R&Q's main thread, which
+// the module finds among the top-level windows and sends its requests to (rnq_link.h). The
+// window procedure runs on that thread, so it may call R&Q back. At PE_QUIT, at PE_FINALIZE
+// and when the player's process ends, the user's own extended status is given back.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "messenger/rnq_link.h"
+#include "rnq_plugin/callback_address.h"
+#include "rnq_plugin/rnq_api.h"
+#include "rnq_plugin/status_keeper.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+typedef const void*(__stdcall* RnqCallback)(const void* message);
+
+constexpr char kDisplayName[] = "Tunepost Open";
+constexpr UINT_PTR kPlayerWatchTimer = 1;
+// Often enough that a crashed player leaves R&Q with the user's status back within seconds.
+constexpr UINT kPlayerWatchPeriod = 500;
+// The module waits for the answer inside its own send; a module that hangs is not waited for.
+constexpr UINT kAnswerTimeout = 1000;
+
+// A process handle closed when replaced or let go.
+class ProcessHandle {
+ public:
+  ProcessHandle() = default;
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  ~ProcessHandle() { Reset(); }
+
+  // Keeps a handle to the process with this id (the one held until now when it is the same).
+  void Watch(DWORD id) {
+    if (handle_ && id == id_) return;
+    Reset();
+    handle_ = OpenProcess(SYNCHRONIZE, FALSE, id);
+    id_ = handle_ ? id : 0;
+  }
+  bool Ended() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
+  void Reset() {
+    if (handle_) CloseHandle(handle_);
+    handle_ = nullptr;
+    id_ = 0;
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// What the plug-in keeps between R&Q's PE_INITIALIZE and PE_FINALIZE.
+struct Session {
+  RnqCallback callback = nullptr;
+  HWND window = nullptr;
+  std::unique_ptr<StatusKeeper> keeper;
+  ProcessHandle player;
+};
+
+Session session;
+
+HINSTANCE ThisModule() {
+  return reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
+
+std::string CallRnq(const std::string& message) {
+  if (!session.callback) return std::string();
+  // R&Q's reply buffer is overwritten by the next call: copied before anything else happens.
+  return CopyRnqMessage(session.callback(message.data()));
+}
+
+// The player watch runs only while something is held: otherwise there is nothing to give.
+void UpdatePlayerWatch() {
+  if (!session.window) return;
+  if (session.keeper && session.keeper->Holding()) {
+    SetTimer(session.window, kPlayerWatchTimer, kPlayerWatchPeriod, nullptr);
+  } else {
+    KillTimer(session.window, kPlayerWatchTimer);
+    session.player.Reset();
+  }
+}
+
+void GiveBack() {
+  if (session.keeper) session.keeper->GiveBack();
+  UpdatePlayerWatch();
+}
+
+// The request's operation and number even when the rest is unreadable, so that the module
+// learns which of its requests was refused.
+RnqLinkAnswer RefusedAnswer(const std::string& bytes) {
+  RnqLinkAnswer answer;
+  answer.Outcome = RnqLinkOutcome::kBadRequest;
+  // Version, operation, then the number's four bytes, low first.
+  if (bytes.size() < 6) return answer;
+  if (static_cast<uint8_t>(bytes[1]) == static_cast<uint8_t>(RnqLinkOperation::kSet))
+    answer.Operation = RnqLinkOperation::kSet;
+  for (int i = 5; i >= 2; --i) answer.Number = answer.Number << 8 | static_cast<uint8_t>(bytes[i]);
+  return answer;
+}
+
+RnqLinkAnswer ServeRequest(const std::string& bytes) {
+  RnqLinkRequest request;
+  if (!DecodeRnqLinkRequest(bytes, request) || !session.keeper) return RefusedAnswer(bytes);
+  const RnqLinkAnswer answer = session.keeper->Serve(request);
+  if (request.Operation == RnqLinkOperation::kSet && answer.Outcome == RnqLinkOutcome::kDone &&
+      session.keeper->Holding()) {
+    session.player.Watch(request.PlayerProcess);
+  }
+  UpdatePlayerWatch();
+  return answer;
+}
+
+LRESULT OnCopyData(HWND window, HWND module, const COPYDATASTRUCT* data) {
+  if (!data || data->dwData != kRnqLinkRequestTag) return FALSE;
+  const std::string bytes =
+      data->lpData ? std::string(static_cast<const char*>(data->lpData), data->cbData) : "";
+  std::string reply = EncodeRnqLinkAnswer(ServeRequest(bytes));
+  COPYDATASTRUCT answer = {};
+  answer.dwData = kRnqLinkReplyTag;
+  answer.cbData = static_cast<DWORD>(reply.size());
+  answer.lpData = &reply[0];
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(module, WM_COPYDATA, reinterpret_cast<WPARAM>(window),
+                      reinterpret_cast<LPARAM>(&answer), SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                      kAnswerTimeout, &result);
+  return TRUE;
+}
+
+void OnPlayerWatch() {
+  if (!session.player.Ended()) return;
+  session.player.Reset();
+  GiveBack();
+}
+
+LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    switch (message) {
+      case WM_COPYDATA:
+        return OnCopyData(window, reinterpret_cast<HWND>(wParam),
+                          reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      case WM_TIMER:
+        if (wParam != kPlayerWatchTimer) break;
+        OnPlayerWatch();
+        return 0;
+    }
+  } catch (...) {
+    // R&Q is not C++: nothing may unwind into it.
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool RegisterLinkClass() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = LinkWindowProc;
+  windowClass.hInstance = ThisModule();
+  windowClass.lpszClassName = kRnqLinkWindowClass;
+  return RegisterClassA(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// Hidden but not message-only: the module finds it by walking the top-level windows.
+HWND CreateLinkWindow(const std::string& accountFolder) {
+  if (!RegisterLinkClass()) return nullptr;
+  return CreateWindowExA(WS_EX_TOOLWINDOW, kRnqLinkWindowClass, accountFolder.c_str(), WS_POPUP, 0,
+                         0, 0, 0, nullptr, nullptr, ThisModule(), nullptr);
+}
+
+#ifdef _WIN64
+// The size of the image R&Q's executable occupies, from its PE headers.
+uint64_t ExecutableImageSize(HMODULE executable) {
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(executable);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      reinterpret_cast<const BYTE*>(executable) + dos->e_lfanew);
+  return nt->OptionalHeader.SizeOfImage;
+}
+#endif
+
+// The callback as R&Q gave it: the whole address in a 32-bit R&Q, the low half in a 64-bit
+// one, where the rest is found from R&Q's executable. Null when it cannot be found.
+RnqCallback FindCallback(uint32_t given) {
+#ifdef _WIN64
+  const HMODULE executable = GetModuleHandleA(nullptr);
+  uint64_t address = 0;
+  if (!executable || !RebuildCallbackAddress(given, reinterpret_cast<uintptr_t>(executable),
+                                             ExecutableImageSize(executable), address)) {
+    return nullptr;
+  }
+  return reinterpret_cast<RnqCallback>(static_cast<uintptr_t>(address));
+#else
+  return reinterpret_cast<RnqCallback>(static_cast<uintptr_t>(given));
+#endif
+}
+
+void EndSession() {
+  GiveBack();
+  if (session.window) {
+    KillTimer(session.window, kPlayerWatchTimer);
+    DestroyWindow(session.window);
+    UnregisterClassA(kRnqLinkWindowClass, ThisModule());
+  }
+  session.window = nullptr;
+  session.player.Reset();
+  session.keeper.reset();
+  session.callback = nullptr;
+}
+
+// Replies live in static storage and never change, so a nested call cannot spoil the reply of
+// an outer one before R&Q copies it.
+const std::string& UnloadReply() {
+  static const std::string reply = RnqMessage(kRnqAbort).Framed();
+  return reply;
+}
+
+const std::string& NameReply() {
+  static const std::string reply = RnqMessage(kRnqData).Text(kDisplayName).Framed();
+  return reply;
+}
+
+const void* OnInitialize(const std::string& body) {
+  RnqInitialize initialize;
+  if (!ParseRnqInitialize(body, initialize) || initialize.ApiVersion != kRnqApiVersion)
+    return UnloadReply().data();
+  EndSession();
+  session.callback = FindCallback(initialize.Callback);
+  if (!session.callback) return UnloadReply().data();
+  session.window = CreateLinkWindow(initialize.AccountFolder);
+  if (!session.window) {
+    session.callback = nullptr;
+    return UnloadReply().data();
+  }
+  session.keeper = std::make_unique<StatusKeeper>(CallRnq);
+  return NameReply().data();
+}
+
+const void* OnEvent(const std::string& body) {
+  if (IsRnqEvent(body, kRnqInitialize)) return OnInitialize(body);
+  // At PE_QUIT R&Q is still connected and saves its profile after: the give-back is kept.
+  if (IsRnqEvent(body, kRnqQuit)) GiveBack();
+  // A switch of account or a restart comes without PE_QUIT; giving back is harmless where
+  // PE_QUIT already did.
+  if (IsRnqEvent(body, kRnqFinalize)) EndSession();
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" const void* __stdcall pluginFun(const void* message) {
+  try {
+    return OnEvent(CopyRnqMessage(message));
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,75 @@
+// The module's requests carried out through R&Q's interface, and the give-back rule.
+#include "rnq_plugin/status_keeper.h"
+
+#include "rnq_plugin/rnq_api.h"
+
+namespace {
+
+// PG_XSTATUS tells the builds apart: the OSCAR ones answer data, the WIM ones (no extended
+// status at all) answer 04.
+RnqLinkOutcome CheckXStatus(const RnqCall& call) {
+  const std::string reply =
+      call(RnqMessage(kRnqGet, kRnqXStatusQuery).Byte(kRnqCurrentPicture).Framed());
+  if (reply.empty()) return RnqLinkOutcome::kRnqFailed;
+  RnqXStatus unused;
+  if (RnqKind(reply) != kRnqData) return RnqLinkOutcome::kNoExtendedStatus;
+  return ParseRnqXStatus(reply, unused) ? RnqLinkOutcome::kDone : RnqLinkOutcome::kRnqFailed;
+}
+
+// PC_SET_XSTATUS answers 04 (nothing more to say) when it worked; ERROR when it did not.
+bool SetXStatus(const RnqCall& call, const RnqXStatus& status) {
+  const std::string reply = call(RnqMessage(kRnqCommand, kRnqSetXStatus)
+                                     .Byte(static_cast<uint8_t>(status.Picture))
+                                     .Text(status.Short)
+                                     .Text(status.Long)
+                                     .Framed());
+  return !reply.empty() && RnqKind(reply) != kRnqError;
+}
+
+}  // namespace
+
+RnqLinkOutcome ReadShownXStatus(const RnqCall& call, RnqXStatus& shown) {
+  const RnqLinkOutcome check = CheckXStatus(call);
+  if (check != RnqLinkOutcome::kDone) return check;
+  // PG_XSTATUS's short text is translated; PG_STATUS gives the saved one, as R&Q shows it.
+  const std::string reply = call(RnqMessage(kRnqGet, kRnqStatusQuery).Framed());
+  return ParseRnqStatus(reply, shown) ? RnqLinkOutcome::kDone : RnqLinkOutcome::kRnqFailed;
+}
+
+RnqLinkAnswer StatusKeeper::Serve(const RnqLinkRequest& request) {
+  RnqLinkAnswer answer;
+  answer.Operation = request.Operation;
+  answer.Number = request.Number;
+  answer.Outcome = request.Operation == RnqLinkOperation::kSet
+                       ? Set(request, answer.Shown)
+                       : ReadShownXStatus(call_, answer.Shown);
+  return answer;
+}
+
+RnqLinkOutcome StatusKeeper::Set(const RnqLinkRequest& request, RnqXStatus& shown) {
+  // A WIM build is not sent a command it has no use for.
+  const RnqLinkOutcome check = CheckXStatus(call_);
+  if (check != RnqLinkOutcome::kDone) return check;
+  if (!SetXStatus(call_, request.Wanted)) return RnqLinkOutcome::kRnqFailed;
+  // R&Q cuts the texts: the module learns, and the keeper compares against, what it kept.
+  const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
+  if (read != RnqLinkOutcome::kDone) return read;
+  own_ = request.Own;
+  lastSet_ = shown;
+  // Setting the user's own status is the module's restore: nothing of the module's is left.
+  holding_ = request.Wanted != request.Own && lastSet_ != own_;
+  return RnqLinkOutcome::kDone;
+}
+
+void StatusKeeper::GiveBack() {
+  if (!holding_) return;
+  RnqXStatus shown;
+  const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
+  // R&Q did not answer: what it shows is unknown, so the status stays held for a later try.
+  if (read == RnqLinkOutcome::kRnqFailed) return;
+  if (read != RnqLinkOutcome::kDone || shown != lastSet_) {
+    holding_ = false;
+    return;
+  }
+  if (SetXStatus(call_, own_)) holding_ = false;
+}

@@ -1,0 +1,213 @@
+// The module's requests carried out against a small R&Q that answers as R&Q's interface
+// does, and the rule for giving the user's own status back.
+#include "rnq_plugin/status_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rnq_plugin/rnq_api.h"
+
+namespace {
+
+// R&Q's extended status as its plug-in interface shows it: saved texts per picture, cut to
+// R&Q's lengths when set; PG_XSTATUS's short text comes translated.
+class FakeRnq {
+ public:
+  bool wim = false;
+  bool refuseSets = false;
+  bool silent = false;
+  int picture = 0;
+  std::string shortTexts[44];
+  std::string longTexts[44];
+  // Every PC_SET_XSTATUS received.
+  std::vector<RnqXStatus> sets;
+
+  RnqCall Call() {
+    return [this](const std::string& message) {
+      const std::string reply = Answer(CopyRnqMessage(message.data()));
+      return silent ? std::string() : CopyRnqMessage(reply.data());
+    };
+  }
+  RnqXStatus Shown() const { return {picture, shortTexts[picture], longTexts[picture]}; }
+  // What the user's own SET in R&Q's form does.
+  void UserSets(const RnqXStatus& status) {
+    picture = status.Picture;
+    shortTexts[picture] = status.Short.substr(0, 100);
+    longTexts[picture] = status.Long.substr(0, 255);
+  }
+
+ private:
+  static uint32_t Int(const std::string& body, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(body[at + i]);
+    return value;
+  }
+
+  std::string Answer(const std::string& body) {
+    const std::string head = body.substr(0, 2);
+    if (head == std::string("\x01\x6F", 2)) {
+      if (wim) return RnqMessage(kRnqAbort).Framed();
+      return RnqMessage(kRnqData)
+          .Byte(static_cast<uint8_t>(picture))
+          .Text("translated " + shortTexts[picture])
+          .Text(longTexts[picture])
+          .Framed();
+    }
+    if (head == std::string("\x01\x6E", 2)) {
+      return RnqMessage(kRnqData)
+          .Byte(0)
+          .Byte(0)
+          .Byte(static_cast<uint8_t>(picture))
+          .Text(shortTexts[picture])
+          .Text(longTexts[picture])
+          .Framed();
+    }
+    if (head == std::string("\x05\xCE", 2)) {
+      if (refuseSets) return RnqMessage(kRnqError, 0x02).Framed();
+      RnqXStatus set;
+      set.Picture = static_cast<uint8_t>(body[2]);
+      const uint32_t shortSize = Int(body, 3);
+      set.Short = body.substr(7, shortSize);
+      set.Long = body.substr(11 + shortSize, Int(body, 7 + shortSize));
+      sets.push_back(set);
+      UserSets(set);
+      return RnqMessage(kRnqAbort).Framed();
+    }
+    return RnqMessage(kRnqError, 0x06).Framed();
+  }
+};
+
+RnqLinkRequest SetRequest(const RnqXStatus& wanted, const RnqXStatus& own) {
+  RnqLinkRequest request;
+  request.Operation = RnqLinkOperation::kSet;
+  request.Number = 9;
+  request.Wanted = wanted;
+  request.Own = own;
+  return request;
+}
+
+RnqLinkRequest ReadRequest() {
+  RnqLinkRequest request;
+  request.Number = 5;
+  return request;
+}
+
+const RnqXStatus kOwn{5, "Coffee", "Back soon"};
+const RnqXStatus kTrack{11, "Now playing", "Kino - Gruppa krovi"};
+
+TEST(StatusKeeper, ReadAnswersWhatRnqShows) {
+  FakeRnq rnq;
+  rnq.UserSets(kOwn);
+  StatusKeeper keeper(rnq.Call());
+  const RnqLinkAnswer answer = keeper.Serve(ReadRequest());
+  EXPECT_EQ(answer.Operation, RnqLinkOperation::kRead);
+  EXPECT_EQ(answer.Number, 5u);
+  EXPECT_EQ(answer.Outcome, RnqLinkOutcome::kDone);
+  // The saved short text, not PG_XSTATUS's translation of it.
+  EXPECT_EQ(answer.Shown, kOwn);
+
+  rnq.wim = true;
+  EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kNoExtendedStatus);
+  rnq.wim = false;
+  rnq.silent = true;
+  EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kRnqFailed);
+}
+
+TEST(StatusKeeper, SetAnswersTheTextsRnqKept) {
+  FakeRnq rnq;
+  StatusKeeper keeper(rnq.Call());
+  const RnqXStatus wanted{11, std::string(120, 's'), std::string(300, 'l')};
+  const RnqLinkAnswer answer = keeper.Serve(SetRequest(wanted, kOwn));
+  EXPECT_EQ(answer.Operation, RnqLinkOperation::kSet);
+  EXPECT_EQ(answer.Number, 9u);
+  EXPECT_EQ(answer.Outcome, RnqLinkOutcome::kDone);
+  EXPECT_EQ(answer.Shown, (RnqXStatus{11, std::string(100, 's'), std::string(255, 'l')}));
+}
+
+TEST(StatusKeeper, SetThatCannotBeCarriedOut) {
+  FakeRnq wim;
+  wim.wim = true;
+  StatusKeeper onWim(wim.Call());
+  EXPECT_EQ(onWim.Serve(SetRequest(kTrack, kOwn)).Outcome, RnqLinkOutcome::kNoExtendedStatus);
+  EXPECT_TRUE(wim.sets.empty()) << "a WIM build gets no command";
+  EXPECT_FALSE(onWim.Holding());
+
+  FakeRnq refusing;
+  refusing.refuseSets = true;
+  StatusKeeper onRefusing(refusing.Call());
+  EXPECT_EQ(onRefusing.Serve(SetRequest(kTrack, kOwn)).Outcome, RnqLinkOutcome::kRnqFailed);
+  EXPECT_FALSE(onRefusing.Holding());
+}
+
+struct GiveBackCase {
+  const char* name;
+  std::vector<RnqXStatus> wanted;  // the module's sets, in order
+  RnqXStatus own;
+  bool userChanges;  // the user sets a status of their own before the give-back
+  bool holding;      // after the sets
+  RnqXStatus shownAtEnd;
+};
+
+TEST(StatusKeeper, GivesBackOnlyWhatTheModuleLeft) {
+  const RnqXStatus mine{3, "Mine", "Changed by hand"};
+  const std::string long255(255, 'x');
+  const RnqXStatus ownLong{11, "a", long255 + "tail"};
+  const RnqXStatus ownCut{11, "a", long255};
+  const GiveBackCase cases[] = {
+      {"a track, then given back", {kTrack}, kOwn, false, true, kOwn},
+      {"two tracks, then given back",
+       {kTrack, {11, "Next", "Other song"}},
+       kOwn,
+       false,
+       true,
+       kOwn},
+      {"the user changed it meanwhile", {kTrack}, kOwn, true, true, mine},
+      {"the module's own restore", {kTrack, kOwn}, kOwn, false, false, kOwn},
+      // R&Q cuts the long own text: what it shows differs, yet it is the user's own.
+      {"the restore of a text R&Q cuts", {ownLong}, ownLong, false, false, ownCut},
+      // What R&Q shows after the set is the user's own: nothing to give back.
+      {"a set R&Q cuts to the user's own", {ownLong}, ownCut, false, false, ownCut},
+  };
+  for (const GiveBackCase& test : cases) {
+    FakeRnq rnq;
+    rnq.UserSets(test.own);
+    StatusKeeper keeper(rnq.Call());
+    for (const RnqXStatus& wanted : test.wanted) keeper.Serve(SetRequest(wanted, test.own));
+    EXPECT_EQ(keeper.Holding(), test.holding) << test.name;
+    if (test.userChanges) rnq.UserSets(mine);
+    const size_t setsBefore = rnq.sets.size();
+    keeper.GiveBack();
+    EXPECT_FALSE(keeper.Holding()) << test.name;
+    EXPECT_EQ(rnq.Shown(), test.shownAtEnd) << test.name;
+    if (!test.holding || test.userChanges) {
+      EXPECT_EQ(rnq.sets.size(), setsBefore) << test.name;
+    }
+    // Once given back or let go, nothing is held: a second chance (PE_FINALIZE after
+    // PE_QUIT) leaves even the module's last status alone, as the user may have chosen it.
+    rnq.UserSets(test.wanted.back());
+    const RnqXStatus chosen = rnq.Shown();
+    keeper.GiveBack();
+    EXPECT_EQ(rnq.Shown(), chosen) << test.name;
+  }
+}
+
+TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
+  FakeRnq rnq;
+  rnq.UserSets(kOwn);
+  StatusKeeper keeper(rnq.Call());
+  keeper.Serve(SetRequest(kTrack, kOwn));
+  for (bool silent : {true, false}) {
+    rnq.silent = silent;
+    rnq.refuseSets = !silent;
+    keeper.GiveBack();
+    EXPECT_TRUE(keeper.Holding()) << (silent ? "R&Q silent" : "set refused");
+    EXPECT_EQ(rnq.Shown(), kTrack);
+  }
+  rnq.refuseSets = false;
+  keeper.GiveBack();
+  EXPECT_FALSE(keeper.Holding());
+  EXPECT_EQ(rnq.Shown(), kOwn);
+}
+
+}  // namespace
