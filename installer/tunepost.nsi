@@ -5,16 +5,21 @@
 ;
 ; Built by CMake: makensis -INPUTCHARSET UTF8 -DVERSION=1.54 -DMODULE=... -DGUIDE_RU=...
 ;   -DGUIDE_EN=... -DGUIDE_RU_HTML=... -DGUIDE_EN_HTML=... -DENGLISH_SECTION_NSH=...
-;   -DOUTFILE=... tunepost.nsi
+;   -DOUTFILE=... [-DRNQ_DLL32=... -DRNQ_DLL64=...] tunepost.nsi
+; RNQ_DLL32 and RNQ_DLL64 name the two builds of the R&Q plug-in tunepost_rnq.dll; with
+; either, the installer offers the component that puts it into R&Q's plugins folder.
 ;
 ; Command line of the installer:   /S silent; /ENGLISH also adds the English dialog texts;
-;   /D=FOLDER the player's folder (last, no quotes).
+;   /RNQ=FOLDER also puts the R&Q plug-in into that R&Q folder's plugins (quoted when the
+;   folder has spaces); /D=FOLDER the player's folder (last, no quotes).
 ; Command line of the uninstaller: /S silent; /REMOVESETTINGS also removes the settings and
 ;   the script without asking (a silent uninstall keeps them otherwise), from both places the
 ;   plug-in keeps them: beside the module, and the Plugins subfolder of the player's settings
 ;   folder (paths.ini's inidir in the player's folder, else %APPDATA%\Winamp).
-; Exit codes: 0 done, 1 cancelled by the user, 2 failed (no player in the folder, the player
-;   would not close, a file could not be written or removed).
+; Exit codes: 0 done, 1 cancelled by the user, 2 failed (no player in the folder, no R&Q.exe
+;   or RnQ.exe in the R&Q folder given, the player would not close, a file could not be
+;   written or removed). A folder checked before anything is written: a failed check leaves
+;   the player's and R&Q's folders as they were.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -36,6 +41,13 @@ RequestExecutionLevel admin
 !define UNINSTALLER "uninstall_tunepost.exe"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tunepost Open"
 !define PLAYER_UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Winamp"
+!define RNQ_UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\RnQ"
+!define RNQ_PLUGIN "tunepost_rnq.dll"
+!ifdef RNQ_DLL32
+  !define RNQ_COMPONENT
+!else ifdef RNQ_DLL64
+  !define RNQ_COMPONENT
+!endif
 ; Waiting for the player to close and for a file to be released: rounds of 250 ms.
 !define CLOSE_ROUNDS 40
 !define FILE_ROUNDS 20
@@ -45,6 +57,8 @@ RequestExecutionLevel admin
 !include "FileFunc.nsh"
 !include "WordFunc.nsh"
 !include "StrFunc.nsh"
+!include "Sections.nsh"
+!include "x64.nsh"
 ${StrStr}
 
 Name "${PRODUCT} ${VERSION}"
@@ -67,9 +81,27 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT} developers"
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(DirectoryText)"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseFolderWithoutPlayer
 !insertmacro MUI_PAGE_DIRECTORY
+!ifdef RNQ_COMPONENT
+; R&Q's folder: a page of its own, shown only when the R&Q plug-in is to be installed.
+Var RnqFolder
+!define MUI_PAGE_HEADER_TEXT "$(RnqPageTitle)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(RnqPageSubtitle)"
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(RnqDirectoryText)"
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "$(RnqFolderLabel)"
+!define MUI_DIRECTORYPAGE_VARIABLE $RnqFolder
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipRnqFolderUnlessAsked
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseFolderWithoutRnq
+!insertmacro MUI_PAGE_DIRECTORY
+!endif
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "$(FinishTitle)"
+!ifdef RNQ_COMPONENT
+; Set when the R&Q plug-in was put in place: R&Q loads plug-ins only when a session starts.
+Var RnqNote
+!define MUI_FINISHPAGE_TEXT "$(FinishText)$RnqNote"
+!else
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
+!endif
 !define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenGuide)"
@@ -104,6 +136,28 @@ LangString PlayerStays ${LANG_RUSSIAN} "Winamp не закрылся. Закро
 LangString PlayerStays ${LANG_ENGLISH} "Winamp did not close. Close it and choose Retry, or choose Cancel."
 LangString FileBusy ${LANG_RUSSIAN} "Не удалось записать или удалить файл:"
 LangString FileBusy ${LANG_ENGLISH} "Could not write or remove the file:"
+LangString RnqBusy ${LANG_RUSSIAN} "R&Q держит файл $0 открытым. Закройте R&Q и нажмите Повтор, или нажмите Отмена."
+LangString RnqBusy ${LANG_ENGLISH} "R&Q holds $0 open. Close R&Q and choose Retry, or choose Cancel."
+!ifdef RNQ_COMPONENT
+LangString RnqSection ${LANG_RUSSIAN} "Модуль для R&Q"
+LangString RnqSection ${LANG_ENGLISH} "The R&Q plug-in"
+LangString RnqPageTitle ${LANG_RUSSIAN} "Папка R&&Q"
+LangString RnqPageTitle ${LANG_ENGLISH} "R&&Q's folder"
+LangString RnqPageSubtitle ${LANG_RUSSIAN} "Куда положить модуль для R&&Q."
+LangString RnqPageSubtitle ${LANG_ENGLISH} "Where the R&&Q plug-in goes."
+LangString RnqDirectoryText ${LANG_RUSSIAN} "Выберите папку, из которой запускается R&&Q (в ней есть R&&Q.exe или RnQ.exe). Модуль tunepost_rnq.dll будет скопирован в её подпапку plugins; R&&Q 1124-1128 меняет через него свой расширенный статус."
+LangString RnqDirectoryText ${LANG_ENGLISH} "Choose the folder R&&Q runs from (the one holding R&&Q.exe or RnQ.exe). The plug-in tunepost_rnq.dll is copied into its plugins folder; R&&Q 1124-1128 sets its extended status through it."
+LangString RnqFolderLabel ${LANG_RUSSIAN} "Папка R&&Q"
+LangString RnqFolderLabel ${LANG_ENGLISH} "R&&Q's folder"
+LangString NoRnq ${LANG_RUSSIAN} "В папке $RnqFolder нет ни R&Q.exe, ни RnQ.exe, поэтому модуль для R&Q туда не устанавливается: R&Q загружает модули только из папки plugins рядом со своей программой. Выберите папку, из которой запускается R&Q."
+LangString NoRnq ${LANG_ENGLISH} "$RnqFolder holds neither R&Q.exe nor RnQ.exe, so the R&Q plug-in is not installed there: R&Q loads plug-ins only from the plugins folder beside its own program. Choose the folder R&Q runs from."
+LangString RnqUnknownKind ${LANG_RUSSIAN} "Ничего не установлено: в этом установщике нет модуля для сборки R&Q в $RnqFolder (её разрядность: $0)."
+LangString RnqUnknownKind ${LANG_ENGLISH} "Nothing is installed: this installer has no plug-in for the build of R&Q in $RnqFolder (its bitness: $0)."
+LangString RnqInstalled ${LANG_RUSSIAN} "Модуль для R&Q: $0. Перезапустите R&Q, чтобы он его загрузил."
+LangString RnqInstalled ${LANG_ENGLISH} "The R&Q plug-in: $0. Restart R&Q for it to load the plug-in."
+LangString RnqRestart ${LANG_RUSSIAN} "$\r$\n$\r$\nМодуль для R&&Q положен в папку plugins R&&Q. Перезапустите R&&Q: он загружает модули только при запуске."
+LangString RnqRestart ${LANG_ENGLISH} "$\r$\n$\r$\nThe R&&Q plug-in is in R&&Q's plugins folder. Restart R&&Q: it loads plug-ins only when it starts."
+!endif
 LangString RemoveSettings ${LANG_RUSSIAN} "Файлы модуля удалены. Удалить и ваши настройки и скрипт (gen_tunepost.dll.ini и gen_tunepost.dll.script)? Нажмите Нет, чтобы сохранить их для следующей установки."
 LangString RemoveSettings ${LANG_ENGLISH} "The plug-in's files are removed. Remove your settings and script as well (gen_tunepost.dll.ini and gen_tunepost.dll.script)? Choose No to keep them for a later installation."
 
@@ -229,6 +283,9 @@ Section "!$(PluginSection)" SecPlugin
     SetErrorLevel 2
     Abort
   ${EndIf}
+!ifdef RNQ_COMPONENT
+  Call CheckRnqFolder
+!endif
   Call ClosePlayer
 
   SetOutPath "$INSTDIR\Plugins"
@@ -363,6 +420,262 @@ Section /o "$(EnglishSection)" SecEnglish
 SectionEnd
 !endif
 
+!ifdef RNQ_COMPONENT
+; ---- the R&Q plug-in: tunepost_rnq.dll in <R&Q's folder>\plugins, where R&Q loads it ----
+
+; R&Q's program in a folder: R&Q.exe, else RnQ.exe; empty when neither is there.
+; The folder in, the program's path out, on the stack.
+Function RnqProgramIn
+  Exch $0
+  ${If} $0 == ""
+  ${ElseIf} ${FileExists} "$0\R&Q.exe"
+    StrCpy $0 "$0\R&Q.exe"
+  ${ElseIf} ${FileExists} "$0\RnQ.exe"
+    StrCpy $0 "$0\RnQ.exe"
+  ${Else}
+    StrCpy $0 ""
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; The bitness of a Windows program from its PE header: the machine field follows the
+; "PE\0\0" signature, whose offset the DOS header keeps at 0x3C. R&Q's 32-bit and 64-bit
+; builds load plug-ins from the same folder and skip a DLL of the other kind, so the kind
+; put there has to be R&Q's own. "32", "64", or empty for anything else; the path in, the
+; bitness out, on the stack.
+Function ProgramBitness
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $5 ""
+  ClearErrors
+  FileOpen $1 $0 r
+  ${IfNot} ${Errors}
+    ; Four bytes, least significant first: the signature's offset, then the signature itself.
+    FileSeek $1 60 SET
+    StrCpy $0 0
+    StrCpy $3 1
+    ${For} $4 1 4
+      FileReadByte $1 $2
+      IntOp $2 $2 * $3
+      IntOp $0 $0 + $2
+      IntOp $3 $3 * 256
+    ${Next}
+    FileSeek $1 $0 SET
+    StrCpy $0 0
+    StrCpy $3 1
+    ${For} $4 1 6
+      FileReadByte $1 $2
+      ${If} $4 <= 4
+        ; "PE\0\0" as a little-endian number.
+        IntOp $2 $2 * $3
+        IntOp $0 $0 + $2
+        IntOp $3 $3 * 256
+        ${If} $4 == 4
+          ${IfThen} $0 <> 0x4550 ${|} ${ExitFor} ${|}
+          StrCpy $0 0
+          StrCpy $3 1
+        ${EndIf}
+      ${Else}
+        IntOp $2 $2 * $3
+        IntOp $0 $0 + $2
+        IntOp $3 $3 * 256
+        ${If} $4 == 6
+          ${If} $0 = 0x014C
+            StrCpy $5 "32"
+          ${ElseIf} $0 = 0x8664
+            StrCpy $5 "64"
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+    ${Next}
+    FileClose $1
+  ${EndIf}
+  ; A file cut short reads as zeros and errors: no kind.
+  ${IfThen} ${Errors} ${|} StrCpy $5 "" ${|}
+  StrCpy $0 $5
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; A folder as given, without quotes or a closing backslash; empty unless R&Q is in it.
+; The folder in, the folder or nothing out, on the stack.
+Function AcceptRnqFolder
+  Exch $0
+  Push $1
+  StrCpy $1 $0 1 -1
+  ${IfThen} $1 == "\" ${|} StrCpy $0 $0 -1 ${|}
+  Push $0
+  Call RnqProgramIn
+  Pop $1
+  ${IfThen} $1 == "" ${|} StrCpy $0 "" ${|}
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; R&Q's uninstall entry in one root: InstallLocation, else the folder of DisplayIcon (its
+; ",index" goes with the file's name), else that of UninstallString. Fills $0 when empty.
+!macro TryRnqEntry root
+  ${If} $0 == ""
+    ReadRegStr $1 ${root} "${RNQ_UNINST_KEY}" "InstallLocation"
+    Push $1
+    Call AcceptRnqFolder
+    Pop $0
+  ${EndIf}
+  ${For} $2 1 2
+    ${If} $0 == ""
+      ${If} $2 == 1
+        ReadRegStr $1 ${root} "${RNQ_UNINST_KEY}" "DisplayIcon"
+      ${Else}
+        ReadRegStr $1 ${root} "${RNQ_UNINST_KEY}" "UninstallString"
+      ${EndIf}
+      ${If} $1 != ""
+        Push $1
+        Call FolderOfCommand
+        Call AcceptRnqFolder
+        Pop $0
+      ${EndIf}
+    ${EndIf}
+  ${Next}
+!macroend
+
+; The folder of an installed R&Q, from its uninstall entry: the user's first, then the
+; machine's (a 64-bit R&Q's installer writes the machine's 64-bit view). Empty when none
+; names a folder that holds R&Q. Out on the stack.
+Function FindRnqFolder
+  Push $0
+  Push $1
+  Push $2
+  StrCpy $0 ""
+  !insertmacro TryRnqEntry HKCU
+  !insertmacro TryRnqEntry HKLM
+  ${If} $0 == ""
+  ${AndIf} ${RunningX64}
+    SetRegView 64
+    !insertmacro TryRnqEntry HKLM
+    SetRegView 32
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Into R&Q's plugins folder, made when missing. Where the DLL went, and whether the folder
+; was made for it, go into the uninstall entry: the uninstaller removes that one file of
+; R&Q's folder, and the folder only when it made it and nothing else is left in it.
+Section /o "$(RnqSection)" SecRnq
+  Push $RnqFolder
+  Call RnqProgramIn
+  Call ProgramBitness
+  Pop $R8
+  StrCpy $R7 "$RnqFolder\plugins"
+  StrCpy $R6 0
+  ${IfNot} ${FileExists} "$R7\*.*"
+    StrCpy $R6 1
+  ${EndIf}
+  ClearErrors
+  CreateDirectory $R7
+  ${If} ${Errors}
+    !insertmacro FailOnFile "$R7"
+  ${EndIf}
+  SetOutPath $R7
+  StrCpy $0 "$R7\${RNQ_PLUGIN}"
+  ; A running R&Q holds the plug-in it loaded.
+  SetOverwrite try
+rnq_retry:
+  ClearErrors
+!ifdef RNQ_DLL32
+  ${If} $R8 == "32"
+    File "/oname=${RNQ_PLUGIN}" "${RNQ_DLL32}"
+  ${EndIf}
+!endif
+!ifdef RNQ_DLL64
+  ${If} $R8 == "64"
+    File "/oname=${RNQ_PLUGIN}" "${RNQ_DLL64}"
+  ${EndIf}
+!endif
+  ${If} ${Errors}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RnqBusy)" /SD IDCANCEL IDRETRY rnq_retry
+    SetOverwrite on
+    SetErrorLevel 2
+    Return
+  ${EndIf}
+  SetOverwrite on
+  ReadRegStr $1 HKLM "${UNINST_KEY}" "RnqPlugin"
+  ${If} $R6 == 1
+    WriteRegDWORD HKLM "${UNINST_KEY}" "RnqPluginsFolderMade" 1
+  ${ElseIf} $1 != $0
+    DeleteRegValue HKLM "${UNINST_KEY}" "RnqPluginsFolderMade"
+  ${EndIf}
+  WriteRegStr HKLM "${UNINST_KEY}" "RnqPlugin" $0
+  DetailPrint "$(RnqInstalled)"
+  StrCpy $RnqNote "$(RnqRestart)"
+SectionEnd
+
+Function SkipRnqFolderUnlessAsked
+  ${IfNot} ${SectionIsSelected} ${SecRnq}
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; R&Q's folder page lets the user go on only with a folder that holds R&Q, and says why
+; another folder is refused.
+Function RefuseFolderWithoutRnq
+  Push $RnqFolder
+  Call AcceptRnqFolder
+  Pop $0
+  ${If} $0 == ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(NoRnq)"
+    Abort
+  ${EndIf}
+  StrCpy $RnqFolder $0
+FunctionEnd
+
+; Before anything is written: an R&Q folder asked for that holds no R&Q, or an R&Q of a kind
+; this installer carries no plug-in for, stops the installation with code 2 (silent mode
+; has no folder page to refuse the folder earlier).
+Function CheckRnqFolder
+  ${IfNot} ${SectionIsSelected} ${SecRnq}
+    Return
+  ${EndIf}
+  Push $RnqFolder
+  Call AcceptRnqFolder
+  Pop $0
+  ${If} $0 == ""
+    MessageBox MB_OK|MB_ICONSTOP "$(NoRnq)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  StrCpy $RnqFolder $0
+  Push $RnqFolder
+  Call RnqProgramIn
+  Call ProgramBitness
+  Pop $R8
+  ${If} $R8 == "32"
+!ifdef RNQ_DLL32
+    Return
+!endif
+  ${ElseIf} $R8 == "64"
+!ifdef RNQ_DLL64
+    Return
+!endif
+  ${EndIf}
+  StrCpy $0 "$R8-bit"
+  ${IfThen} $R8 == "" ${|} StrCpy $0 "?" ${|}
+  MessageBox MB_OK|MB_ICONSTOP "$(RnqUnknownKind)" /SD IDOK
+  SetErrorLevel 2
+  Abort
+FunctionEnd
+
+!endif
+
 ; Silent installs have no components page: /ENGLISH asks for the English texts there.
 Function SelectAskedComponents
 !ifdef ENGLISH_SECTION_NSH
@@ -371,6 +684,25 @@ Function SelectAskedComponents
   ${GetOptions} $0 "/ENGLISH" $1
   ${IfNot} ${Errors}
     SectionSetFlags ${SecEnglish} ${SF_SELECTED}
+  ${EndIf}
+!endif
+!ifdef RNQ_COMPONENT
+  ; /RNQ= names R&Q's folder and asks for the plug-in. Otherwise the wizard offers it ticked
+  ; when R&Q's uninstall entry names its folder; a silent install leaves R&Q alone unless
+  ; asked, as it is another program's folder.
+  ClearErrors
+  ${GetOptions} $0 "/RNQ=" $1
+  ${IfNot} ${Errors}
+    StrCpy $RnqFolder $1
+    SectionSetFlags ${SecRnq} ${SF_SELECTED}
+    Return
+  ${EndIf}
+  Call FindRnqFolder
+  Pop $RnqFolder
+  ${If} $RnqFolder == ""
+    StrCpy $RnqFolder "$PROGRAMFILES\R&Q"
+  ${ElseIfNot} ${Silent}
+    SectionSetFlags ${SecRnq} ${SF_SELECTED}
   ${EndIf}
 !endif
 FunctionEnd
@@ -411,6 +743,24 @@ Section "Uninstall"
   Pop $2
   !insertmacro RemoveSettingsIn "$2\Plugins"
 keep:
+
+  ; The R&Q plug-in, where the installer recorded it: that file, and its folder only when the
+  ; installer made it and nothing else of R&Q's is in it.
+  ReadRegStr $0 HKLM "${UNINST_KEY}" "RnqPlugin"
+  ${If} $0 != ""
+rnq_retry:
+    Delete $0
+    ${If} ${FileExists} $0
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RnqBusy)" /SD IDCANCEL IDRETRY rnq_retry
+      ; Gone at the next start of Windows, before R&Q can load it again.
+      Delete /REBOOTOK $0
+    ${EndIf}
+    ReadRegDWORD $1 HKLM "${UNINST_KEY}" "RnqPluginsFolderMade"
+    ${If} $1 == 1
+      ${GetParent} $0 $2
+      RMDir $2
+    ${EndIf}
+  ${EndIf}
 
   DeleteRegKey HKLM "${UNINST_KEY}"
   Delete "$INSTDIR\${UNINSTALLER}"

@@ -1,7 +1,9 @@
 // The installer and its uninstaller under Wine: a silent install into a folder that holds the
 // stand-in player as winamp.exe, the player loading the module from there and running a
 // cycle, the user's files left alone, the player's folder found from the registry, a running
-// player closed first, and the uninstall with and without the user's settings.
+// player closed first, and the uninstall with and without the user's settings. The R&Q
+// plug-in: the build of R&Q's own bitness into its plugins folder, nothing into a folder
+// without R&Q, and the uninstall taking that one file back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -82,6 +84,40 @@ std::string RegistryText(HKEY root, const char* key, const char* name) {
       RegQueryValueExA(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(opened);
   return result == ERROR_SUCCESS ? std::string(value) : "(no value)";
+}
+
+// The R&Q plug-in's builds as the installer took them: staged beside it by its build, one
+// missing where the build has none.
+std::string StagedRnqPlugin(const char* subfolder) {
+  const std::string installer = WindowsPath(INSTALLER_EXE);
+  return installer.substr(0, installer.rfind('\\')) + "\\" + subfolder + "\\tunepost_rnq.dll";
+}
+
+// The machine a PE file is built for (0x014C x86, 0x8664 x64), 0 for no PE file.
+unsigned PeMachine(const std::string& bytes) {
+  auto at = [&bytes](size_t offset, size_t size) {
+    unsigned value = 0;
+    for (size_t i = size; i-- > 0;)
+      value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+  };
+  if (bytes.size() < 0x40 || bytes.compare(0, 2, "MZ") != 0) return 0;
+  const size_t header = at(0x3C, 4);
+  if (bytes.size() < header + 6 || bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0)
+    return 0;
+  return at(header + 4, 2);
+}
+
+// Only the headers that tell a program's kind: all the installer may read of R&Q's program.
+std::string PeHeaders(unsigned machine) {
+  std::string bytes(0x80, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = 0x40;
+  bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+  bytes[0x44] = static_cast<char>(machine & 0xFF);
+  bytes[0x45] = static_cast<char>(machine >> 8);
+  return bytes;
 }
 
 // A started program: its exit code once it ends, or 997 when it had to be ended.
@@ -219,6 +255,23 @@ class Installer : public ::testing::Test {
            "\\test.playlist\" --log \"" + player_ + "\\player.log\"";
   }
 
+  // An R&Q folder holding R&Q's program under that name: a copy of a 32-bit program, or
+  // the headers of a 64-bit one. R&Q's folders often have "&" in their names.
+  std::string MakeRnqFolder(const std::string& name, const std::string& program, bool bits64) {
+    const std::string folder = scratch_ + "\\" + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    if (bits64) {
+      WriteBytes(folder + "\\" + program, PeHeaders(0x8664));
+    } else {
+      EXPECT_TRUE(
+          CopyFileA(WindowsPath(STANDIN_EXE).c_str(), (folder + "\\" + program).c_str(), FALSE));
+    }
+    return folder;
+  }
+  DWORD InstallForRnq(const std::string& rnqFolder) {
+    return Install(" /RNQ=\"" + rnqFolder + "\" /D=" + player_);
+  }
+
   std::string scratch_, player_;
 };
 
@@ -315,9 +368,9 @@ TEST_F(Installer, ClosesTheRunningPlayerFirst) {
   EXPECT_EQ(Install(" /D=" + player_), 0u);
   EXPECT_TRUE(player.Ended(10000)) << "the player still runs";
   EXPECT_EQ(player.Wait(), 0u);
-  ExpectInOrder(ReadLines(player_ + "\\player.log"),
-                {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin kept",
-                 "player exit code=0"});
+  ExpectInOrder(
+      ReadLines(player_ + "\\player.log"),
+      {"plugin init", "message name=WM_CLOSE", "plugin quit", "plugin kept", "player exit code=0"});
   ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
 }
 
@@ -465,6 +518,79 @@ TEST_F(Installer, EnglishTextsWithoutASettingsFileListBothLanguages) {
   GetPrivateProfileStringA("ICQ client status_English", "Enable.Caption", "(none)", value,
                            sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Enabled");
+}
+
+// R&Q loads only the plug-in of its own bitness and skips the other, so the installer puts
+// the build of R&Q's kind there, found from R&Q's program under either of its names. A kind
+// the installer carries no build of is refused before anything is written.
+TEST_F(Installer, PutsTheRnqPluginOfRnqsOwnBitness) {
+  const struct {
+    const char* program;
+    bool bits64;
+    const char* staged;
+    unsigned machine;
+  } kinds[] = {{"R&Q.exe", false, "rnq", 0x014C}, {"RnQ.exe", true, "rnq64", 0x8664}};
+  if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.program);
+    RemoveTree(player_ + "\\Plugins");
+    const std::string rnq =
+        MakeRnqFolder(std::string("R&Q ") + kind.staged, kind.program, kind.bits64);
+    const std::string plugin = rnq + "\\plugins\\tunepost_rnq.dll";
+    const std::string staged = ReadBytes(StagedRnqPlugin(kind.staged));
+    if (staged.empty()) {
+      EXPECT_EQ(InstallForRnq(rnq), 2u);
+      EXPECT_FALSE(Exists(rnq + "\\plugins"));
+      EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll")) << "nothing at all";
+      continue;
+    }
+    ASSERT_EQ(PeMachine(staged), kind.machine) << "the staged build is of another kind";
+    ASSERT_EQ(InstallForRnq(rnq), 0u);
+    const std::string installed = ReadBytes(plugin);
+    EXPECT_EQ(PeMachine(installed), kind.machine);
+    EXPECT_TRUE(installed == staged) << plugin << " is not the build staged";
+    ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "RnqPlugin"), plugin);
+  }
+}
+
+// A folder without R&Q's program (here its predecessor's) gets nothing, and the installation
+// fails as a wrong player folder does: nothing is written anywhere.
+TEST_F(Installer, WritesNothingIntoAnRnqFolderWithoutRnq) {
+  if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  const std::string rnq = MakeRnqFolder("andrq", "andrq.exe", false);
+  EXPECT_EQ(InstallForRnq(rnq), 2u);
+  EXPECT_FALSE(Exists(rnq + "\\plugins"));
+  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"), "(no key)");
+}
+
+// The uninstaller takes back the one file it put into R&Q's folder: the user's other
+// plug-ins stay, and so does the plugins folder, unless the installer made it and it is empty.
+TEST_F(Installer, UninstallRemovesOnlyTheRnqPlugin) {
+  const bool bits64 = !Exists(StagedRnqPlugin("rnq"));
+  if (bits64 && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  for (const bool otherPlugin : {true, false}) {
+    SCOPED_TRACE(otherPlugin ? "with another plug-in" : "alone");
+    const std::string rnq = MakeRnqFolder(otherPlugin ? "R&Q shared" : "R&Q", "R&Q.exe", bits64);
+    const std::string other = rnq + "\\plugins\\someone_else.dll";
+    if (otherPlugin) {
+      CreateDirectoryA((rnq + "\\plugins").c_str(), nullptr);
+      WriteBytes(other, "another plug-in");
+    }
+    ASSERT_EQ(InstallForRnq(rnq), 0u);
+    ASSERT_TRUE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
+    Uninstall("");
+    EXPECT_FALSE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
+    EXPECT_EQ(Exists(rnq + "\\plugins"), otherPlugin);
+    if (otherPlugin) {
+      EXPECT_EQ(ReadBytes(other), "another plug-in");
+    }
+    EXPECT_TRUE(Exists(rnq + "\\R&Q.exe"));
+  }
 }
 
 }  // namespace
