@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make dist: builds the release in build/dist: the installer tunepost-open-<version>-setup.exe
 # and the archive tunepost-open-<version>.zip with the module, the installer,
-# tunepost-script.exe, the guides (text and web page), the English dialog texts, the licence
-# and a short read-me. The guides' examples are checked
+# tunepost-script.exe, the guides (text and web page), the English dialog texts, the R&Q
+# plug-in in both builds (rnq\tunepost_rnq.dll 32-bit, rnq64\tunepost_rnq.dll 64-bit), the
+# licence and a short read-me. The guides' examples are checked
 # first: a guide whose examples the engine does not bear out is not shipped.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -32,6 +33,13 @@ stage_files() {
   # Windows text without a byte order mark: the section is pasted into the user's own file.
   sed 's/$/\r/' "$top/resources/language-english.ini" >"$stage/gen_tunepost-english.ini" &&
     sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt" || return 1
+  # The R&Q plug-in's builds as the installer took them, stripped: a release has both, since
+  # R&Q exists in both kinds and skips a plug-in of the other.
+  for kind in rnq rnq64; do
+    [ -f "$win_dir/installer/$kind/tunepost_rnq.dll" ] ||
+      { echo "dist: the installer has no $kind\\tunepost_rnq.dll" >&2; return 1; }
+    mkdir -p "$stage/$kind" && cp "$win_dir/installer/$kind/tunepost_rnq.dll" "$stage/$kind/" || return 1
+  done
   # The tester ships without its symbols, as the module does.
   i686-w64-mingw32-strip -o "$stage/tunepost-script.exe" "$win_dir/cli/tunepost-script.exe" || return 1
   sed "s/@VERSION@/$version/g" "$top/installer/readme.txt" >"$stage/readme.in" &&
@@ -48,6 +56,8 @@ make_zip() {
 step "setup" "$top/tools/setup.sh"
 step "configure native build" configure_native
 step "check the guides' examples" check_guides
+step "configure 64-bit R&Q plug-in build" configure_win64
+step "build 64-bit R&Q plug-in" build_win64
 step "configure Windows build" configure_win
 step "build the module, the tester and the installer" build_release
 [ -f "$installer" ] || { echo "dist: no installer was built (is makensis installed?)" >&2; exit 1; }
@@ -56,4 +66,4 @@ step "make the archive" make_zip
 
 echo "== release $version in $dist_dir"
 (cd "$dist_dir" && ls -l "$release.zip" "$release-setup.exe" | awk '{print "   " $5 "  " $9}')
-(cd "$stage" && ls -1 | sed 's/^/   in the archive: /')
+(cd "$stage" && find . -type f | sed 's|^\./||' | sort | sed 's/^/   in the archive: /')
