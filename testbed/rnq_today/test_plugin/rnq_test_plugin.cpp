@@ -1,6 +1,7 @@
 // A test plug-in for the stand-in R&Q. It writes what it receives to <its name>.log beside
 // itself and takes its orders from <its name>.ini there:
-//   [plugin]   name=TEXT (its display name), unload=1 (answer 04 to PE_INITIALIZE)
+//   [plugin]   name=TEXT (its display name), unload=1 (answer 04 to PE_INITIALIZE),
+//              ask=N (after a set, PG_XSTATUS is asked for picture N too)
 //   [initialize] [connected] [quit] [finalize]   picture=N short=TEXT long=TEXT: sets the
 //              extended status through the callback at that event, then asks it back
 //   [sending]  short=TEXT long=TEXT: replaces what goes out at PE_XSTATUSMSG_SENDING
@@ -204,6 +205,9 @@ void Ask(const char* what, const Bytes& body) {
 void AskEverything() {
   Ask("status", {0x01, 0x6E});
   Ask("xstatus", {0x01, 0x6F, 0xFF});
+  if (HasKey("plugin", "ask"))
+    Ask("xstatus-asked",
+        {0x01, 0x6F, static_cast<std::uint8_t>(std::atoi(Ini("plugin", "ask").c_str()))});
   Ask("build", {0x01, 0xD3});
 }
 

@@ -1,0 +1,309 @@
+// The stand-in R&Q of today with the small test plug-in in its plugins folder: how it loads
+// plug-ins and frames PE_INITIALIZE, how a set is cut and when it does nothing, the order it
+// closes and switches accounts in, the profile file, the 2019 build without extended status,
+// and the status form that lives only while it is open.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "client_process.h"
+
+#ifndef RNQ_TODAY_EXE
+#error "RNQ_TODAY_EXE must name rnq_today.exe"
+#endif
+#ifndef RNQ_TODAY_TEST_PLUGIN
+#error "RNQ_TODAY_TEST_PLUGIN must name rnq_test_plugin.dll"
+#endif
+
+namespace {
+
+// A folder holding R&Q.exe and its plugins folder, with copies of the test plug-in.
+class RnqFolder {
+ public:
+  RnqFolder() : folder_(TestFolder()) { CreateDirectoryA(Plugins().c_str(), nullptr); }
+  const std::string& folder() const { return folder_; }
+  std::string Plugins() const { return folder_ + "\\plugins"; }
+
+  // The test plug-in as NAME.dll, with NAME.ini holding ini (code page 1251) when given.
+  void AddPlugin(const std::string& name, const std::string& ini = "") const {
+    EXPECT_TRUE(CopyFileA(WindowsPath(RNQ_TODAY_TEST_PLUGIN).c_str(),
+                          (Plugins() + "\\" + name + ".dll").c_str(), FALSE));
+    if (!ini.empty()) WriteBytes(Plugins() + "\\" + name + ".ini", ini);
+  }
+  Lines PluginLog(const std::string& name) const {
+    return ReadLines(Plugins() + "\\" + name + ".log");
+  }
+  std::string Profile(const std::string& account) const {
+    return ReadBytes(folder_ + "\\" + account + "\\xstatus.txt");
+  }
+
+ private:
+  std::string folder_;
+};
+
+size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix) {
+  size_t count = 0;
+  for (size_t i = from; i < lines.size(); ++i) count += StartsWith(lines[i], prefix) ? 1 : 0;
+  return count;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+
+// Plug-ins by name, the disabled one and a file that is no DLL passed over, one that
+// answers 04 freed at once, the others given the framing R&Q sends: the folders end in a
+// backslash, the account is a number or 0. A call from another thread is refused at once.
+TEST(RnqToday, LoadsPluginsByNameAndFramesInitialize) {
+  struct Case {
+    const char* account;
+    const char* number;
+  };
+  const Case cases[] = {{"31337", "31337"}, {"user@mail.ru", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    const RnqFolder rnq;
+    rnq.AddPlugin("b_named", "[plugin]\r\nname=Второй\r\n[thread]\r\nat=connected\r\n");
+    rnq.AddPlugin("a_quits", "[plugin]\r\nunload=1\r\n");
+    rnq.AddPlugin("c_off");
+    WriteBytes(rnq.Plugins() + "\\broken.dll", "not a program");
+    {
+      ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                           std::string("--disable C_OFF.dll --account ") + c.account);
+      HWND main = client.Window("TRnQmain");
+      ASSERT_TRUE(main);
+      EXPECT_EQ(TextOf(main), std::string("R&Q - ") + c.account);
+      EXPECT_TRUE(IsWindowVisible(main));
+      const Lines log = client.Log();
+      ExpectInOrder(log, {"plugin load dll=a_quits.dll export=pluginFun",
+                          "plugin event name=PE_INITIALIZE dll=a_quits.dll answer=04",
+                          "plugin unload dll=a_quits.dll reason=abort",
+                          "plugin load dll=b_named.dll export=pluginFun",
+                          "plugin event name=PE_INITIALIZE dll=b_named.dll answer=02",
+                          "plugin name dll=b_named.dll name=\"Второй\"",
+                          "plugin skip dll=broken.dll reason=load-failed",
+                          "plugin skip dll=c_off.dll reason=disabled", "connect",
+                          "callback thread=other kind=01 code=6E",
+                          "plugin event name=PE_CONNECTED dll=b_named.dll"});
+    }
+    const std::string accountFolder = rnq.folder() + "\\" + c.account + "\\";
+    EXPECT_EQ(GetFileAttributesA(accountFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    ExpectInOrder(rnq.PluginLog("b_named"),
+                  {"attach", "event name=PE_INITIALIZE",
+                   "initialize version=4 rnq=\"" + rnq.folder() + "\\\" account-folder=\"" +
+                       accountFolder + "\" account=" + c.number + " exact=1",
+                   "event name=PE_CONNECTED", "thread-status answer=07 error=06",
+                   "event name=PE_QUIT", "event name=PE_FINALIZE", "detach"});
+    ExpectInOrder(rnq.PluginLog("a_quits"), {"event name=PE_INITIALIZE", "initialize", "detach"});
+    EXPECT_EQ(FindFrom(rnq.PluginLog("a_quits"), 0, "event name=PE_CONNECTED"),
+              rnq.PluginLog("a_quits").size());
+    EXPECT_TRUE(rnq.PluginLog("c_off").empty());
+  }
+}
+
+// A plug-in's set at PE_CONNECTED, nested in that event: the texts are cut to 100 and 255
+// bytes and sent once in UTF-8; the user's SET of the same picture and a long text that is
+// the same once cut change nothing and send nothing. PG_XSTATUS answers the long text of
+// the current picture whichever picture is asked.
+TEST(RnqToday, SetCutsTheTextsAndDoesNothingWhenNothingChanges) {
+  const RnqFolder rnq;
+  const std::string shortText = Repeat("Ш", 150);
+  const std::string longText = Repeat("Д", 200) + "\r\n" + Repeat("К", 100);
+  const std::string escapedLong = Repeat("Д", 200) + "%0D%0A" + Repeat("К", 100);
+  const std::string cutShort = Repeat("Ш", 100);
+  const std::string cutLong = Repeat("Д", 200) + "%0D%0A" + Repeat("К", 53);
+  rnq.AddPlugin("setter", "[plugin]\r\nask=3\r\n[connected]\r\npicture=11\r\nshort=" + shortText +
+                              "\r\nlong=" + escapedLong + "\r\n");
+  ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                       "--picture 3 --status Дома --status2 Отдыхаю");
+  ASSERT_TRUE(client.Run("xstatus 11\nxlong " + escapedLong + "\nstate\n"));
+
+  const Lines log = client.Log();
+  const std::string sent = "send picture=11 short=\"" + cutShort + "\" long=\"" + cutLong + "\"";
+  ExpectInOrder(log,
+                {"connect", "send picture=3 short=\"Дома\" long=\"Отдыхаю\"",
+                 "set picture=11 short=\"" + cutShort + "\" long=\"" + cutLong + "\" changed=1",
+                 "plugin event name=PE_XSTATUSMSG_SENDING dll=setter.dll", sent,
+                 "callback kind=05 code=CE answer=04", "plugin event name=PE_CONNECTED",
+                 "user xstatus picture=11", "set picture=11", "user xlong", "set picture=11",
+                 "state picture=11 short=\"" + cutShort + "\" long=\"" + cutLong + "\" online=1"});
+  EXPECT_EQ(CountFrom(log, 0, "send picture=11"), 1u);
+  EXPECT_EQ(
+      CountFrom(log, 0,
+                "set picture=11 short=\"" + cutShort + "\" long=\"" + cutLong + "\" changed=0"),
+      2u);
+  ExpectInOrder(rnq.PluginLog("setter"),
+                {"sending account=0 picture=3 short=\"Дома\" long=\"Отдыхаю\" utf8=1 exact=1",
+                 "event name=PE_CONNECTED",
+                 "sending account=0 picture=11 short=\"" + cutShort + "\" long=\"" + cutLong +
+                     "\" utf8=1 exact=1",
+                 "set answer=04",
+                 "status answer=02 status=0 visibility=0 picture=11 short=\"" + cutShort +
+                     "\" long=\"" + cutLong + "\"",
+                 "xstatus answer=02 picture=11 short=\"" + cutShort + "\" long=\"" + cutLong + "\"",
+                 "xstatus-asked answer=02 picture=3 short=\"Дома\" long=\"" + cutLong + "\"",
+                 "build answer=02 build=1128"});
+}
+
+// R&Q closes with PE_QUIT while connected, then disconnects, saves, and only then sends
+// PE_FINALIZE: what a plug-in sets at PE_QUIT is sent and saved, what it sets at PE_FINALIZE
+// is lost. The next start reads the profile over the command line's status.
+TEST(RnqToday, ClosesInRqsOrderAndTheProfileKeepsWhatQuitSet) {
+  const RnqFolder rnq;
+  rnq.AddPlugin("restorer",
+                "[quit]\r\npicture=11\r\nshort=Слушаю\r\nlong=Кино \"Live\"%09 100%25\r\n"
+                "[finalize]\r\npicture=5\r\nshort=Поздно\r\n");
+  {
+    ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "RnQ.exe", "--picture 3 --status Дома");
+    EXPECT_EQ(client.Finish(), 0u);
+    const Lines log = client.Log();
+    ExpectInOrder(log, {"quit reason=end", "set picture=11", "send picture=11 short=\"Слушаю\"",
+                        "plugin event name=PE_QUIT dll=restorer.dll", "disconnect",
+                        "plugin event name=PE_DISCONNECTED dll=restorer.dll",
+                        "profile save path=\"" + rnq.folder() +
+                            "\\777777\\xstatus.txt\" reason=close picture=11 result=ok",
+                        "set picture=5 short=\"Поздно\" long=\"\" changed=1",
+                        "plugin event name=PE_FINALIZE dll=restorer.dll",
+                        "plugin free dll=restorer.dll", "rnq-today exit code=0"});
+    EXPECT_EQ(CountFrom(log, 0, "send picture=5"), 0u);
+    EXPECT_EQ(CountFrom(log, 0, "profile save"), 1u);
+  }
+  EXPECT_EQ(rnq.Profile("777777"),
+            "current=11\r\n3\tДома\t\r\n11\tСлушаю\tКино %22Live%22%09 100%25\r\n");
+
+  DeleteFileA((rnq.Plugins() + "\\restorer.ini").c_str());
+  ClientProcess again(RNQ_TODAY_EXE, rnq.folder(), "RnQ.exe", "--picture 0 --status Другое");
+  ASSERT_TRUE(again.Run("state\nxstatus 3\nstate\n"));
+  ExpectInOrder(
+      again.Log(),
+      {"profile read path=\"" + rnq.folder() + "\\777777\\xstatus.txt\" result=ok picture=11",
+       "send picture=11 short=\"Слушаю\" long=\"Кино %22Live%22%09 100%25\"",
+       "state picture=11 short=\"Слушаю\"", "send picture=3 short=\"Дома\" long=\"\"",
+       "state picture=3 short=\"Дома\""});
+}
+
+// A switch of account ends the session as closing does but without PE_QUIT, and the new
+// account's session loads the plug-ins again with its own folder.
+TEST(RnqToday, AccountSwitchFinalizesWithoutQuitAndStartsTheNewSession) {
+  const RnqFolder rnq;
+  rnq.AddPlugin("watcher");
+  ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe", "--account 111");
+  ASSERT_TRUE(client.Run("account 222\n"));
+  EXPECT_EQ(TextOf(client.Window("TRnQmain")), "R&Q - 222");
+  const Lines log = client.Log();
+  const size_t switched = FindFrom(log, 0, "user account account=\"222\"");
+  const size_t started = FindFrom(log, switched, "session start account=\"222\"");
+  ASSERT_LT(started, log.size());
+  ExpectInOrder(Lines(log.begin() + static_cast<long>(switched), log.end()),
+                {"disconnect", "plugin event name=PE_DISCONNECTED dll=watcher.dll",
+                 "profile save path=\"" + rnq.folder() + "\\111\\xstatus.txt\" reason=switch",
+                 "plugin event name=PE_FINALIZE dll=watcher.dll", "plugin free dll=watcher.dll",
+                 "session end account=\"111\"", "session start account=\"222\" title=\"R&Q - 222\"",
+                 "plugin load dll=watcher.dll", "plugin event name=PE_INITIALIZE dll=watcher.dll",
+                 "connect", "plugin event name=PE_CONNECTED dll=watcher.dll"});
+  EXPECT_EQ(CountFrom(Lines(log.begin(), log.begin() + static_cast<long>(started)), switched,
+                      "plugin event name=PE_QUIT"),
+            0u);
+  ExpectInOrder(rnq.PluginLog("watcher"),
+                {"initialize version=4 rnq=\"" + rnq.folder() + "\\\" account-folder=\"" +
+                     rnq.folder() + "\\111\\\" account=111",
+                 "event name=PE_FINALIZE", "detach", "attach",
+                 "initialize version=4 rnq=\"" + rnq.folder() + "\\\" account-folder=\"" +
+                     rnq.folder() + "\\222\\\" account=222"});
+}
+
+// The build a plug-in tells the kinds apart by: a 2019 build answers PG_XSTATUS with 04,
+// sets nothing and sends nothing, and reports no picture in PG_STATUS.
+TEST(RnqToday, WimBuildHasNoExtendedStatus) {
+  struct Case {
+    const char* options;
+    const char* build;
+    const char* xstatus;
+    const char* status;
+    size_t sends;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"", "build=1128", "xstatus answer=02 picture=11",
+       "status answer=02 status=0 visibility=0 picture=11 short=\"Слушаю\"", 2,
+       "state picture=11 short=\"Слушаю\""},
+      {"--wim ", "build=1129", "xstatus answer=04",
+       "status answer=02 status=0 visibility=0 picture=0 short=\"\" long=\"\"", 0,
+       "state picture=3 short=\"Дома\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const RnqFolder rnq;
+    rnq.AddPlugin("asker", "[connected]\r\npicture=11\r\nshort=Слушаю\r\n");
+    ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                         std::string(c.options) + "--picture 3 --status Дома");
+    ASSERT_TRUE(client.Run("state\n"));
+    const Lines log = client.Log();
+    EXPECT_EQ(CountFrom(log, 0, "send "), c.sends);
+    ExpectInOrder(log, {std::string("rnq-today start account=\"777777\" exe=\"") + rnq.folder() +
+                            "\\R&Q.exe\" " + c.build,
+                        c.state});
+    ExpectInOrder(rnq.PluginLog("asker"), {"set answer=04", c.status, c.xstatus,
+                                           std::string("build answer=02 ") + c.build});
+  }
+}
+
+// The form exists only while open: modal and on top, its short box hidden, its memo taking
+// at most 255 characters and Enter as a line; SET applies the memo and closes it, Esc only
+// closes it.
+TEST(RnqToday, FormLivesWhileOpenAndSetAppliesTheMemo) {
+  const RnqFolder rnq;
+  ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                       "--picture 11 --status Слушаю --status2 Старое");
+  HWND main = client.Window("TRnQmain");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(client.Window("TxStatusForm", 0), nullptr);
+  ASSERT_TRUE(client.Run("form-open\n"));
+  HWND form = client.Window("TxStatusForm");
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(IsWindowVisible(form));
+  EXPECT_NE(GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  HWND edit = nullptr, memo = nullptr, set = nullptr;
+  for (HWND w : Descendants(form)) {
+    const std::string name = ClassOf(w);
+    if (name == "TEdit") edit = w;
+    if (name == "TMemo") memo = w;
+    if (name == "TButton" && TextOf(w) == "SET") set = w;
+  }
+  ASSERT_TRUE(edit && memo && set);
+  EXPECT_FALSE(IsWindowVisible(edit));
+  EXPECT_EQ(TextOf(edit), "Слушаю");
+  EXPECT_EQ(TextOf(memo), "Старое");
+  EXPECT_EQ(SendMessageA(memo, EM_GETLIMITTEXT, 0, 0), 255);
+
+  SendMessageA(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Кино"));
+  SendMessageA(memo, EM_SETSEL, 4, 4);
+  SendMessageA(memo, WM_CHAR, VK_RETURN, 0);
+  EXPECT_TRUE(IsWindow(form));
+  SendMessageA(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Группа крови"));
+  SendMessageA(set, BM_CLICK, 0, 0);
+  ASSERT_TRUE(client.WaitForLine("form close reason=set", 5000));
+  EXPECT_FALSE(IsWindow(form));
+  EXPECT_TRUE(IsWindowEnabled(main));
+
+  ASSERT_TRUE(client.Run("form-open\n"));
+  form = client.Window("TxStatusForm");
+  ASSERT_TRUE(form);
+  SendMessageA(form, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(client.WaitForLine("form close reason=esc", 5000));
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ExpectInOrder(
+      client.Log(),
+      {"form open picture=11", "form set short=\"Слушаю\" long=\"Кино%0D%0AГруппа крови\"",
+       "set picture=11 short=\"Слушаю\" long=\"Кино%0D%0AГруппа крови\" changed=1",
+       "send picture=11 short=\"Слушаю\" long=\"Кино%0D%0AГруппа крови\"", "form close reason=set",
+       "user form-open", "form open picture=11", "form close reason=esc"});
+}
+
+}  // namespace
