@@ -52,7 +52,10 @@ bool FindRnqControls(TClient& slot) {
     if (box.ClassName == "TEdit") slot.Controls[kControlShortText] = box;
     if (box.ClassName == "TMemo") slot.Controls[kControlLongText] = box;
   }
-  return IsLiveWindow(slot.Controls[kControlShortText].Handle);
+  // R&Q from build 1124 on makes the form only while the user has it open, with the short
+  // text's box hidden: that form is the user's, at work, and never worked from outside.
+  HWND shortText = slot.Controls[kControlShortText].Handle;
+  return IsLiveWindow(shortText) && (GetWindowLongA(shortText, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 bool WriteRnqStatus(TClient& slot, const TStatus& request) {

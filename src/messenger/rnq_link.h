@@ -32,6 +32,10 @@ constexpr uint8_t kRnqLinkVersion = 1;
 // anything far longer is no status.
 constexpr uint32_t kRnqLinkTextLimit = 4096;
 
+// R&Q keeps at most this many bytes of a picture's short and long text, and cuts the rest.
+constexpr size_t kRnqShortTextLimit = 100;
+constexpr size_t kRnqLongTextLimit = 255;
+
 enum class RnqLinkOperation : uint8_t {
   // What R&Q shows: the current picture and that picture's short and long texts.
   kRead = 1,

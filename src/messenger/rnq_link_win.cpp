@@ -105,8 +105,9 @@ RnqXStatus XStatusOf(const TStatus& status) {
 TStatus Wanted(const TStatus& shown, const TStatus& request) {
   if (!CurrentSettings.Playing || CurrentSettings.RestoreDepth > 0) return request;
   TStatus wanted = shown;
-  if (SettingChecked(SetStatus)) wanted.Status = request.Status;
-  if (SettingChecked(SetLongStatus)) wanted.Status2 = request.Status2;
+  // Cut as R&Q cuts them, so that a text R&Q keeps in part is not written again each cycle.
+  if (SettingChecked(SetStatus)) wanted.Status = request.Status.substr(0, kRnqShortTextLimit);
+  if (SettingChecked(SetLongStatus)) wanted.Status2 = request.Status2.substr(0, kRnqLongTextLimit);
   return wanted;
 }
 
