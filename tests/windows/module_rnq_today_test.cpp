@@ -1,0 +1,315 @@
+// R&Q as users run it today: the module in the stand-in player, the stand-in R&Q of today
+// with our plug-in in its plugins folder. What R&Q finally shows, and what it saved to its
+// profile when it quit, is the user's own status: through posting, stop and close, a status
+// set by hand, R&Q quitting or the player crashing during the music, a plug-in that is slow,
+// and texts R&Q cuts; a build without extended status and an R&Q without our plug-in are left
+// alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "client_process.h"
+#include "standin_session.h"
+
+#ifndef RNQ_TODAY_EXE
+#error "RNQ_TODAY_EXE must name the stand-in R&Q of today"
+#endif
+#ifndef RNQ_PLUGIN_DLL
+#error "RNQ_PLUGIN_DLL must name our R&Q plug-in"
+#endif
+
+namespace {
+
+const char kPlaylist[] =
+    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
+    "length=285\r\n";
+
+const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
+
+constexpr DWORD kWaitMs = 15000;
+
+// The user's status: picture 5 with its texts, and picture 9 with texts of its own.
+const char kUsersOptions[] = "--picture 5 --status Дома --status2 \"Вернусь к вечеру\"";
+const char kOtherPicture[] = "xstatus 9\nxshort Сам\nxlong Ушёл\nxstatus 5\n";
+
+struct Shown {
+  int picture = -1;
+  std::string status, status2;
+  bool operator==(const Shown& other) const {
+    return picture == other.picture && status == other.status && status2 == other.status2;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown) {
+  return out << shown.picture << " \"" << shown.status << "\" \"" << shown.status2 << "\"";
+}
+
+const Shown kUsers{5, "Дома", "Вернусь к вечеру"};
+const Shown kTrack{5, "Кино", "Кино - Группа крови"};
+
+std::string Field(const std::string& line, const std::string& name) {
+  const std::string key = " " + name + "=";
+  size_t at = line.find(key);
+  if (at == std::string::npos) return std::string();
+  at += key.size();
+  if (line[at] != '"') return line.substr(at, line.find(' ', at) - at);
+  return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
+  for (DWORD start = GetTickCount(); !done(); Sleep(50)) {
+    if (GetTickCount() - start >= milliseconds) return false;
+  }
+  return true;
+}
+
+size_t Count(const Lines& lines, const std::string& prefix) {
+  size_t count = 0;
+  for (const std::string& line : lines) count += StartsWith(line, prefix);
+  return count;
+}
+
+// One stand-in R&Q of today run from a folder of its own, with or without our plug-in.
+class RnqToday {
+ public:
+  RnqToday(const std::string& options, bool withPlugin = true, const std::string& name = "rnqtoday")
+      : folder_(TestFolder(name)) {
+    if (withPlugin) {
+      CreateDirectoryA((folder_ + "\\plugins").c_str(), nullptr);
+      CopyFileA(WindowsPath(RNQ_PLUGIN_DLL).c_str(),
+                (folder_ + "\\plugins\\tunepost_rnq.dll").c_str(), FALSE);
+    }
+    process_.reset(new ClientProcess(RNQ_TODAY_EXE, folder_, "R&Q.exe",
+                                     "--account 777777 --save-delay 200 " + options));
+  }
+
+  ClientProcess& process() { return *process_; }
+  // What R&Q shows now: its current picture and that picture's texts.
+  Shown State() {
+    Shown shown;
+    if (!process_->Run("state\n")) return shown;
+    std::string last;
+    for (const std::string& line : process_->Log()) {
+      if (StartsWith(line, "state ")) last = line;
+    }
+    if (last.empty()) return shown;
+    shown.picture = std::stoi(Field(last, "picture"));
+    shown.status = Field(last, "short");
+    shown.status2 = Field(last, "long");
+    return shown;
+  }
+  bool Shows(const Shown& wanted, DWORD milliseconds = kWaitMs) {
+    return WaitUntil([&] { return State() == wanted; }, milliseconds);
+  }
+  // R&Q quits as the user quits it, and what it saved is read back: the current picture and
+  // each picture's texts, one line each as "N<TAB>short<TAB>long".
+  Lines QuitAndReadProfile() {
+    process_->Send("quit\n");
+    process_->Finish(false);
+    return ReadLines(folder_ + "\\777777\\xstatus.txt");
+  }
+  size_t Sets() const { return Count(process_->Log(), "callback kind=05 code=CE"); }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<ClientProcess> process_;
+};
+
+std::string ProfileLine(int picture, const std::string& status, const std::string& status2) {
+  return std::to_string(picture) + "\t" + status + "\t" + status2;
+}
+
+bool Holds(const Lines& profile, const std::string& line) {
+  for (const std::string& each : profile) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+class ModuleWithRnqToday : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
+    WriteScript(kScript);
+  }
+  void WriteScript(const std::string& script) {
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
+               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", script);
+  }
+  void Play() {
+    ASSERT_TRUE(session_.Start(kPlaylist));
+    session_.Send("play\n");
+  }
+  size_t Cycles() const { return Count(session_.Log(), "report "); }
+  void AwaitCycles(size_t more) {
+    const size_t target = Cycles() + more;
+    ASSERT_TRUE(WaitUntil([&] { return Cycles() >= target; })) << "no cycle came";
+  }
+  std::string Journal() const { return session_.plugins() + "\\gen_tunepost.dll.journal"; }
+  // A close in order leaves nothing to give back, and so no journal.
+  void Close() {
+    session_.Send("close\n");
+    EXPECT_EQ(session_.Finish(), 0u);
+    EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
+  }
+  StandinSession session_;
+};
+
+TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsTexts) {
+  RnqToday rnq(kUsersOptions);
+  ASSERT_TRUE(rnq.process().Run(kOtherPicture));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  session_.Send("stop\n");
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  session_.Send("play\n");
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  Close();
+  EXPECT_EQ(rnq.State(), kUsers);
+  // R&Q's own status form was never opened, and its saved profile is the user's.
+  EXPECT_EQ(Count(rnq.process().Log(), "form"), 0u);
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
+}
+
+// The user picks another picture while the track shows: that becomes the user's status,
+// which the close gives back, and the picture the track was written to has its texts again.
+TEST_F(ModuleWithRnqToday, AStatusSetByHandDuringTheMusicIsTheUsers) {
+  RnqToday rnq(kUsersOptions);
+  ASSERT_TRUE(rnq.process().Run(kOtherPicture));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  ASSERT_TRUE(rnq.process().Run("xstatus 9\n"));
+  ASSERT_TRUE(rnq.Shows(Shown{9, "Кино", "Кино - Группа крови"})) << rnq.State();
+  Close();
+  EXPECT_EQ(rnq.State(), (Shown{9, "Сам", "Ушёл"}));
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=9"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
+}
+
+// R&Q quits while the track shows: our plug-in gives the user's status back before R&Q
+// saves its profile, so the next start of R&Q shows the user's own.
+TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
+  RnqToday rnq(kUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  AwaitCycles(2);
+  Close();
+}
+
+// The player ends at once while the track shows: our plug-in sees it go and gives the
+// user's status back by itself; the next start of the player finds nothing to mend.
+TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
+  RnqToday rnq(kUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  session_.Send("crash\n");
+  EXPECT_EQ(session_.Finish(), 9u);
+  EXPECT_TRUE(rnq.Shows(kUsers, 5000)) << rnq.State();
+  const size_t setsAfterCrash = rnq.Sets();
+  ASSERT_TRUE(session_.Start(kPlaylist));
+  session_.Send("stop\n");
+  AwaitCycles(2);
+  Close();
+  EXPECT_EQ(rnq.State(), kUsers);
+  EXPECT_EQ(rnq.Sets(), setsAfterCrash) << "the restart wrote to R&Q";
+}
+
+// R&Q is slow inside our plug-in's reading or setting, or does not pump messages at all,
+// longer than the module waits: the player goes on, nothing it half knows is taken for the
+// user's, and stop and close give the user's status back.
+TEST_F(ModuleWithRnqToday, ASlowOrHungRnqIsWaitedForNoLongerThanTheLimit) {
+  RnqToday rnq(kUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  for (const char* fault : {"slow 1500 get\n", "slow 1500 set\n", "hang 1500\n"}) {
+    SCOPED_TRACE(fault);
+    session_.Send("stop\n");
+    rnq.process().Send(fault);
+    AwaitCycles(3);
+    session_.Send("play\n");
+    AwaitCycles(2);
+    ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  }
+  session_.Send("stop\n");
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  Close();
+  EXPECT_EQ(rnq.State(), kUsers);
+}
+
+// Scripts may make texts longer than R&Q keeps (100 and 255 characters): what R&Q keeps is
+// what the module wrote, not a change made by hand, so it is written once and the user's
+// status comes back at stop.
+TEST_F(ModuleWithRnqToday, TextsRnqCutsAreNoChangeByHand) {
+  WriteScript("Status=\"" + std::string(150, 'x') + "\"\r\nStatus2=\"" + std::string(300, 'y') +
+              "\"\r\n");
+  RnqToday rnq(kUsersOptions);
+  Play();
+  const Shown cut{5, std::string(100, 'x'), std::string(255, 'y')};
+  ASSERT_TRUE(rnq.Shows(cut)) << rnq.State();
+  AwaitCycles(3);
+  EXPECT_EQ(rnq.Sets(), 1u);
+  session_.Send("stop\n");
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  Close();
+}
+
+// Builds from 2019 on have no extended status; an R&Q without our plug-in has its status
+// form only while the user has it open, and that form is the user's: neither is written
+// to, and nothing is typed into the open form.
+TEST_F(ModuleWithRnqToday, RnqWithoutExtendedStatusOrWithoutThePlugInIsLeftAlone) {
+  RnqToday wim(kUsersOptions + std::string(" --wim"), true, "wim");
+  RnqToday bare(kUsersOptions, false, "bare");
+  Play();
+  AwaitCycles(2);
+  ASSERT_TRUE(bare.process().Run("form-open\n"));
+  AwaitCycles(3);
+  // The user presses SET on what the form shows: what the user had, nothing typed in.
+  ASSERT_TRUE(bare.process().Run("form-set\n"));
+  Close();
+  EXPECT_EQ(wim.Sets(), 0u);
+  EXPECT_EQ(bare.State(), kUsers);
+  const Lines profile = bare.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
+// QIP, an older R&Q worked through its status form, and R&Q of today, all at once.
+TEST_F(ModuleWithRnqToday, QipOlderRnqAndRnqOfTodayAtOnce) {
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 111 ") + kUsersOptions);
+  ClientProcess older(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
+                      "--status Дома --status2 \"Вернусь к вечеру\"");
+  RnqToday today(kUsersOptions);
+  Play();
+  ASSERT_TRUE(today.Shows(kTrack)) << today.State();
+  AwaitCycles(1);
+  Close();
+  EXPECT_EQ(today.State(), kUsers);
+  for (const ClientProcess* client : {&qip, &older}) {
+    Lines confirms;
+    for (const std::string& line : client->Log()) {
+      if (StartsWith(line, "confirm ")) confirms.push_back(line);
+    }
+    ASSERT_GE(confirms.size(), 2u);
+    bool trackConfirmed = false;
+    for (const std::string& line : confirms)
+      trackConfirmed |=
+          line.find(" status=\"Кино\" status2=\"Кино - Группа крови\"") != std::string::npos;
+    EXPECT_TRUE(trackConfirmed) << confirms.front();
+    EXPECT_NE(confirms.back().find("status=\"Дома\" status2=\"Вернусь к вечеру\""),
+              std::string::npos)
+        << confirms.back();
+  }
+}
+
+}  // namespace
