@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client_process.h"
+#include "dialog_driver.h"
 #include "standin_session.h"
 
 #ifndef RNQ_TODAY_EXE
@@ -175,6 +176,28 @@ TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsT
   EXPECT_TRUE(Holds(profile, "current=5"));
   EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
   EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
+}
+
+// The user switches the plug-in off in its settings while the track shows: R&Q gets the
+// user's status back at once, and nothing more is written to it.
+TEST_F(ModuleWithRnqToday, SwitchingThePlugInOffGivesTheUsersStatusBack) {
+  constexpr int kEnable = 1000;
+  RnqToday rnq(kUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  session_.Send("config\n");
+  DialogView view{WaitForDialog(kDialogTitle)};
+  ASSERT_NE(view.dialog, nullptr);
+  ASSERT_TRUE(view.Checked(kEnable));
+  view.Click(kEnable);
+  view.Click(IDOK);
+  ASSERT_TRUE(WaitUntilGone(view.dialog));
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  const size_t sets = rnq.Sets();
+  session_.Send("next\nwait 2500\n");
+  Close();
+  EXPECT_EQ(rnq.State(), kUsers);
+  EXPECT_EQ(rnq.Sets(), sets) << "written to while switched off";
 }
 
 // The user picks another picture while the track shows: that becomes the user's status,
