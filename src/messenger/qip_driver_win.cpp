@@ -222,8 +222,16 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
   FillQipForm(slot, want, restoring, shown);
   TStatus after = ReadClientStatus(slot);
   slot.LastSetUnknown = !ClientAnswers();
-  // Not known, LastSet is the best guess at what the write left: what was written. A client
-  // that goes away before it answers again leaves its file to be searched for just that.
-  slot.LastSet = slot.LastSetUnknown ? WrittenStatus(want, restoring, shown) : after;
+  const TStatus written = WrittenStatus(want, restoring, shown);
+  if (!slot.LastSetUnknown) {
+    slot.LastSet = after;
+  } else if (StatusesDiffer(written, slot.Saved[slot.SavedIndex])) {
+    // Not known, LastSet is the best guess at what the write left: what was written. A
+    // client that goes away before it answers again leaves its file to be searched for
+    // just that.
+    slot.LastSet = written;
+  }
+  // The user's own status written and not answered in full leaves LastSet the plug-in's
+  // own texts: the file may still hold them, and only they may be replaced there.
   return alive;
 }

@@ -102,28 +102,6 @@ HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId, bool& answers
   return nullptr;
 }
 
-// The restore's own rule decides: the saved status goes back only while the client shows
-// exactly what was written last. False when the client did not answer, in the filling of
-// the slot or in the restore, and so is to be asked again.
-bool GiveBackToRunningClient(const TJournalEntry& entry, DWORD processId, HWND window) {
-  TClient slot;
-  {
-    // One operation with the filling's own, so that a reading left unanswered is known.
-    ClientOperation operation(processId, ClientOperation::kFresh);
-    const bool filled = FillSlot(slot, processId, window);
-    if (!operation.Answered()) return false;
-    if (!filled || slot.ProcessId == 0) return true;
-  }
-  slot.SavedIndex = 0;
-  slot.Saved[0] = entry.Saved;
-  slot.LastSet = entry.LastSet;
-  RestoreStatus(slot);
-  // A client that did not answer the restore keeps its slot.
-  const bool answered = slot.ProcessId == 0;
-  ClearSlot(slot);
-  return answered;
-}
-
 // The file edit for the entry's QIP profile; an R&Q has no other way.
 void GiveBackByFileOf(const TJournalEntry& entry) {
   if (entry.Kind != kJournalQip) return;
@@ -136,6 +114,34 @@ void GiveBackByFileOf(const TJournalEntry& entry) {
   slot.Saved[0] = entry.Saved;
   slot.LastSet = entry.LastSet;
   GiveBackByFile(slot);
+}
+
+// The restore's own rule decides: the saved status goes back only while the client shows
+// exactly what was written last. False when the client did not answer, in the filling of
+// the slot or in the restore, or showed no status form, and so is to be asked again.
+bool GiveBackToRunningClient(const TJournalEntry& entry, DWORD processId, HWND window) {
+  TClient slot;
+  {
+    // One operation with the filling's own, so that a reading left unanswered is known.
+    ClientOperation operation(processId, ClientOperation::kFresh);
+    const bool filled = FillSlot(slot, processId, window);
+    if (!operation.Answered()) return false;
+    if (!filled || slot.ProcessId == 0) {
+      // No form to read, or none of its controls: what the client shows is not known. QIP's
+      // file gets the user's texts now; the entry waits for the form, so that the track
+      // the form will show is never taken for the user's.
+      GiveBackByFileOf(entry);
+      return false;
+    }
+  }
+  slot.SavedIndex = 0;
+  slot.Saved[0] = entry.Saved;
+  slot.LastSet = entry.LastSet;
+  RestoreStatus(slot);
+  // A client that did not answer the restore keeps its slot.
+  const bool answered = slot.ProcessId == 0;
+  ClearSlot(slot);
+  return answered;
 }
 
 // True when the entry's client runs but did not answer: it is to be tried again. A QIP
@@ -237,12 +243,19 @@ void TakeOverAwaitingEntry(TClient& slot) {
   }
 }
 
+void KeepUnansweredSlot(const TClient& slot) {
+  if (SettingChecked(SaveRestore) && HasSomethingToGiveBack(slot))
+    gAwaiting.push_back(EntryOf(slot, false));
+}
+
 void ReleaseAwaitingEntries() {
-  // No later try: a QIP that still does not answer gets its file edit, as a slot let go of.
+  std::vector<TJournalEntry> unanswered;
   for (const TJournalEntry& entry : gAwaiting) {
-    if (GiveBackAfterCrash(entry)) GiveBackByFileOf(entry);
+    if (!GiveBackAfterCrash(entry)) continue;
+    GiveBackByFileOf(entry);
+    unanswered.push_back(entry);
   }
-  gAwaiting.clear();
+  gAwaiting = unanswered;
 }
 
 void KeepRestoreJournal() {

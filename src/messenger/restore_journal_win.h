@@ -22,8 +22,13 @@ void RetryRestoreJournal();
 // over: the status it read, where that is what the plug-in last wrote, is not the user's,
 // and the entry's saved status takes its place.
 void TakeOverAwaitingEntry(TClient& slot);
-// At switch-off, once the slots are let go of: the entries still waiting get one last try,
-// and a QIP that still does not answer gets its file edit, as a slot let go of does.
+// A slot let go of whose client did not answer its restore: what it has to give back stays
+// in the journal, and the next init (the same run after the dialog, or the next start)
+// acts on it before any discovery may take what the client shows for the user's.
+void KeepUnansweredSlot(const TClient& slot);
+// At switch-off, once the slots are let go of: the entries still waiting get one last try;
+// a QIP that still does not answer gets its file edit, as a slot let go of does, and every
+// entry still unanswered stays in the journal for the next init.
 void ReleaseAwaitingEntries();
 // After every cycle and restore: the journal rewritten when what is to be given back has
 // changed (never merely because a cycle ran), deleted when nothing is left. Its folder is

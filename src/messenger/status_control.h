@@ -17,8 +17,9 @@ bool ApplyStatus(TClient& slot, const TStatus& status);
 // Frees the slot once the user's saved status is back (as SaveRestore asks); a client that
 // did not answer keeps its slot for another try.
 void RestoreStatus(TClient& slot);
-// The plug-in lets go of the slot for good (switched off, or unloading): a restore, and for
-// a QIP that does not answer the file edit; the slot is free afterwards in every case.
+// The plug-in lets go of the slot (switched off, or unloading): a restore, and for a client
+// that does not answer, QIP's file edit and an entry the journal keeps for the next init;
+// the slot is free afterwards in every case.
 void ReleaseSlot(TClient& slot);
 
 // QIP's file given the slot's saved texts back; an edit that cannot be made now is kept and

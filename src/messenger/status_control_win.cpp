@@ -3,6 +3,7 @@
 #include "messenger/client_win.h"
 #include "messenger/custom_status_file.h"
 #include "messenger/driver_rules.h"
+#include "messenger/restore_journal_win.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
@@ -70,9 +71,11 @@ void ReleaseSlot(TClient& slot) {
   if (slot.ProcessId == 0) return;
   RestoreStatus(slot);
   if (slot.ProcessId == 0) return;
-  // No later chance: a QIP that still does not answer gets the user's texts in its file,
-  // where it finds them when it starts again.
+  // No later chance in this run: a QIP that still does not answer gets the user's texts in
+  // its file, where it finds them when it starts again, and the journal keeps what the
+  // client is to get back for the next init.
   if (IsQipSlot(slot) && SettingChecked(SaveRestore)) GiveBackByFile(slot);
+  KeepUnansweredSlot(slot);
   ClearSlot(slot);
 }
 

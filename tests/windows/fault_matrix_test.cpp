@@ -362,7 +362,8 @@ TEST_F(FaultMatrix, AFormOpenedLateIsHiddenAgain) {
 }
 
 // Hung at the moment the player closes: one client answers again while the player shuts
-// down and gets its status back; a QIP that stays hung gets its file.
+// down and gets its status back; a QIP and an R&Q that stay hung longer keep their entries in
+// the journal (the QIP gets its file at once), and the next start gives them their status.
 TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
   auto qip = Qip("107");
   auto stuck = Qip("108");
@@ -373,16 +374,51 @@ TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
   AwaitTrack(*rnq);
   AwaitCycles(1);
   qip->Send(kHang);
-  rnq->Send(kHang);
-  stuck->Send("hang 6000\n");
+  // Longer than the close's tries take.
+  rnq->Send("hang 10000\n");
+  stuck->Send("hang 10000\n");
   ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
   ASSERT_TRUE(stuck->WaitForLine("hang ", kWaitMs));
   ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
-  Close();
-  ASSERT_TRUE(stuck->WaitForLine("awake", kWaitMs));
+  session_.Send("close\n");
+  EXPECT_EQ(session_.Finish(), 0u);
   ExpectUsersQip(*qip, "107");
-  ExpectUsersRnq(*rnq);
   ExpectUsersQipFile(*stuck, "108");
+  EXPECT_NE(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "nothing kept";
+  ASSERT_TRUE(stuck->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
+  session_.Send("stop\n");
+  AwaitCycles(2);
+  Close();
+  ExpectUsersQip(*stuck, "108");
+  ExpectUsersRnq(*rnq);
+}
+
+// Hung when the dialog opens: the switch-off restore goes unanswered, the journal keeps what
+// each client is to get back, and once they answer again they get it, before any discovery
+// could take the track for the user's status; the stop and the close keep it.
+TEST_F(FaultMatrix, HungWhenTheDialogOpens) {
+  auto qip = Qip("121");
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  AwaitCycles(1);
+  qip->Send("hang 4500\n");
+  rnq->Send("hang 4500\n");
+  ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+  ConfigOk();
+  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+  AwaitCycles(3);
+  Stop();
+  ExpectUsersQip(*qip, "121");
+  ExpectUsersRnq(*rnq);
+  Close();
+  ExpectUsersQip(*qip, "121");
+  ExpectUsersRnq(*rnq);
 }
 
 // A client killed while the music plays: QIP's file gets the user's texts back, the other
@@ -402,6 +438,26 @@ TEST_F(FaultMatrix, AClientKilledWhileMusicPlays) {
   Close();
   ExpectUsersQipFile(*qip, "109");
   ExpectUsersRnq(*rnq);
+}
+
+// QIP is killed while it holds back the stop's confirmation (the restore was answered only
+// in part): its file still holds the track, and gets the user's texts in its place.
+TEST_F(FaultMatrix, AClientKilledInTheMiddleOfTheRestore) {
+  auto qip = Qip("110");
+  Play();
+  AwaitTrack(*qip);
+  AwaitCycles(1);
+  ASSERT_TRUE(qip->Run("slow 5000 ok\n"));
+  session_.Send("stop\n");
+  ASSERT_TRUE(qip->WaitForLine("slow target=ok", kWaitMs));
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, qip->pid());
+  ASSERT_NE(process, nullptr);
+  TerminateProcess(process, 5);
+  CloseHandle(process);
+  qip->Finish();
+  AwaitCycles(2);
+  Close();
+  ExpectUsersQipFile(*qip, "110");
 }
 
 // The player crashes while the track shows: at the next start the journal it left gives
@@ -434,6 +490,21 @@ TEST_F(FaultMatrix, ACrashThenAHandChangeBeforeTheRestart) {
   ExpectByHand(*qip, "TCusForm");
   EXPECT_EQ(ReadBytes(ProfileFile(*qip, "202")), QipFile("Сам", "Ушёл"));
   ExpectUsersRnq(*rnq);
+}
+
+// QIP's status form is gone when the player starts again after a crash: its file gets the
+// user's texts at once, and the track the new form shows is given back, not adopted.
+TEST_F(FaultMatrix, ACrashThenNoStatusFormAtTheRestart) {
+  auto qip = Qip("209");
+  Play();
+  AwaitTrack(*qip);
+  CrashAndRestart([&] { ASSERT_TRUE(qip->Run("destroy-form\n")); });
+  AwaitCycles(2);
+  ExpectUsersQipFile(*qip, "209");
+  ASSERT_TRUE(qip->Run("show\nhide\n"));
+  AwaitCycles(2);
+  Close();
+  ExpectUsersQip(*qip, "209");
 }
 
 // QIP quits while its file is held open by another program, and the player crashes: the
