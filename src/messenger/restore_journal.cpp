@@ -2,6 +2,7 @@
 // whole.
 #include "messenger/restore_journal.h"
 
+#include "script/builtins.h"
 #include "support/file.h"
 
 const char kJournalQip[] = "QIP";
@@ -17,20 +18,21 @@ const char kFieldSeparator = '\t';
 const char kJournalSuffix[] = ".journal";
 const char kAsideSuffix[] = ".bad";
 
-// One entry per client slot.
-constexpr int32_t kJournalEntryLimit = kClientSlotCount;
-// Status texts of both clients run to a few thousand characters and paths stay below 260;
-// a longer text is no client's, and a damaged number of this size is caught.
-constexpr size_t kJournalTextLimit = 16384;
+// Every client slot, every file edit still to be made and every entry of a journal left
+// behind that still waits for its client: each at most one per client, and clients fewer
+// than this by far. A damaged count of this size is caught.
+constexpr int32_t kJournalEntryLimit = 1024;
+// Far above the engine's own texts (what the script makes) and anything a client shows;
+// paths stay below 260.
+constexpr size_t kJournalTextLimit = 16 * kMaxTextLength;
 // Picture lists hold some tens of pictures; -1 is "no selection".
 constexpr int32_t kJournalPictureLimit = 999;
 // Fields of an entry, and how many of them are texts.
 constexpr size_t kEntryFields = 11;
 constexpr size_t kEntryTexts = 7;
-// The largest journal the writer can make: every text escaped to twice its length, plus
-// room for the numbers, separators, header and end lines. Anything bigger is not read.
-constexpr size_t kJournalSizeLimit =
-    1024 + kJournalEntryLimit * (kEntryTexts * 2 * kJournalTextLimit + 64);
+// Larger than any journal of real clients by far (a few slots, texts of some hundred
+// characters): anything bigger is not read.
+constexpr size_t kJournalSizeLimit = 64 * 1024 * 1024;
 
 Text Escaped(const Text& text) {
   Text result;

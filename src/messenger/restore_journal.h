@@ -6,7 +6,7 @@
 // Format: plain text in code page 1251, every line ended by CR LF:
 //
 //   Tunepost Open restore journal<TAB>1
-//   <entry>                                  one line per slot, at most 21
+//   <entry>                                  one line per client to give back to
 //   end<TAB><number of entries>
 //
 // An entry is 11 fields separated by TABs: client kind ("QIP", "RnQ" for R&Q worked
@@ -42,9 +42,9 @@ struct TJournalEntry {
 
 // The journal's path for the settings files' common base (the module's path).
 Text JournalPath(const Text& settingsBase);
-// The journal's text. An entry no reader would accept (a text over the length limit, an
-// unknown kind) is left out, and so is every entry past the 21st, so that the rest stays
-// readable.
+// The journal's text: every entry the module holds. An entry no reader would accept (a text
+// over the length limit, far above anything a client shows, or an unknown kind) is left
+// out, so that the rest stays readable.
 Text JournalText(const std::vector<TJournalEntry>& entries);
 // The entries of a whole, well-formed journal; false and no entries for anything else.
 bool ParseJournal(const Text& text, std::vector<TJournalEntry>& entries);

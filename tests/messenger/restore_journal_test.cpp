@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "script/builtins.h"
 #include "support/file.h"
 #include "test_paths.h"
 
@@ -100,7 +101,7 @@ TEST(RestoreJournal, OneReadableLinePerEntry) {
 TEST(RestoreJournal, EntriesNoReaderWouldAcceptAreLeftOut) {
   const TJournalEntry good = TwoSlots()[0];
   TJournalEntry tooLong = good;
-  tooLong.LastSet.Status2 = Text(16385, 'x');
+  tooLong.LastSet.Status2 = Text(16 * kMaxTextLength + 1, 'x');
   TJournalEntry unknownKind = good;
   unknownKind.Kind = "ICQ";
   TJournalEntry badPicture = good;
@@ -111,15 +112,16 @@ TEST(RestoreJournal, EntriesNoReaderWouldAcceptAreLeftOut) {
       "2",
       3);
   std::vector<TJournalEntry> entries = {tooLong, good, unknownKind, badPicture, withNul};
-  for (int32_t n = 0; n < kClientSlotCount; ++n) entries.push_back(good);
+  // As many slots as there are, their pending file edits and a crashed run's entries.
+  for (int32_t n = 0; n < 3 * kClientSlotCount; ++n) entries.push_back(good);
 
   std::vector<TJournalEntry> back;
   ASSERT_TRUE(ParseJournal(JournalText(entries), back));
-  ASSERT_EQ(back.size(), static_cast<size_t>(kClientSlotCount)) << "the good ones up to 21";
+  ASSERT_EQ(back.size(), static_cast<size_t>(3 * kClientSlotCount + 1)) << "every good one";
   ExpectSame(back[0], good, "first good entry");
 
   TJournalEntry longest = good;
-  longest.LastSet.Status2 = Text(16384, '\\');
+  longest.LastSet.Status2 = Text(kMaxTextLength, '\\');
   ExpectRoundTrip({longest}, "a text at the limit, each byte escaped");
 }
 
@@ -139,8 +141,9 @@ TEST(RestoreJournal, DamagedJournalsAreRefusedWhole) {
   const Text good =
       "QIP\t111\tC:\\\\Users\\\\111\\\\\tC:\\\\qip.exe\t0\tOff\tHome\t11\tКино\tx\t0\r\n";
   const Text end = "end\t2\r\n";
-  Text twentyTwo;
-  for (int n = 0; n < 22; ++n) twentyTwo += good;
+  // One more than any run holds: every slot, file edit and waiting entry, many times over.
+  Text tooMany;
+  for (int n = 0; n < 1025; ++n) tooMany += good;
   std::vector<TJournalEntry> entries;
   ASSERT_TRUE(ParseJournal(head + good + good + end, entries)) << "the undamaged journal";
 
@@ -158,7 +161,7 @@ TEST(RestoreJournal, DamagedJournalsAreRefusedWhole) {
       {"count too high", head + good + good + "end\t3\r\n"},
       {"count too low", head + good + good + "end\t1\r\n"},
       {"count with a leading zero", head + good + good + "end\t02\r\n"},
-      {"more entries than slots", head + twentyTwo + "end\t22\r\n"},
+      {"more entries than a journal holds", head + tooMany + "end\t1025\r\n"},
       {"a line after the end", head + good + good + end + good},
       {"blank line", head + good + "\r\n" + good + end},
       {"LF line ends", "Tunepost Open restore journal\t1\nend\t0\n"},
@@ -184,8 +187,9 @@ TEST(RestoreJournal, DamagedJournalsAreRefusedWhole) {
        head + good + "QIP\t111\tf\te\t0\tOff\tHome\\\t11\tКино\tx\t0\r\n" + end},
       {"NUL inside a text",
        head + good + "QIP\t111\tf\te\t0\tO" + Text(1, '\0') + "ff\tHome\t11\tКино\tx\t0\r\n" + end},
-      {"text over the limit",
-       head + good + "QIP\t111\tf\te\t0\tOff\t" + Text(16385, 'x') + "\t11\tКино\tx\t0\r\n" + end},
+      {"text over the limit", head + good + "QIP\t111\tf\te\t0\tOff\t" +
+                                  Text(16 * kMaxTextLength + 1, 'x') + "\t11\tКино\tx\t0\r\n" +
+                                  end},
   };
   for (const auto& c : cases) {
     entries = TwoSlots();
