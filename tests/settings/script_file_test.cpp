@@ -157,6 +157,25 @@ TEST(ProfileText, SetsKeysAndKeepsEveryOtherLineByteForByte) {
   }
 }
 
+// Notepad's "Unicode": UTF-16 with its mark. The keys are set in that encoding, and every
+// other character stays, those outside code page 1251 and a pair of surrogates included.
+TEST(ProfileText, AUtf16IniStaysUtf16WithEveryCharacter) {
+  auto utf16 = [](const std::u16string& text) {
+    Text bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  // Out of the checks' own text, which the test framework keeps in the 8-bit code page.
+  const Text before = utf16(u"[Other]\r\nName=Zoë \u263A \U0001F3B5\r\n[S]\r\nA=old\r\n");
+  const Text after = utf16(u"[Other]\r\nName=Zoë \u263A \U0001F3B5\r\n[S]\r\nA=Дома\r\nB=2\r\n");
+  EXPECT_EQ(WithProfileKeys(before, "S", {{"A", "Дома"}, {"B", "2"}}), after);
+  const Text added = utf16(u"[T]\r\n[Раздел]\r\nA=1\r\n");
+  EXPECT_EQ(WithProfileKeys(utf16(u"[T]\r\n"), "Раздел", {{"A", "1"}}), added);
+}
+
 TEST_F(ScriptFile, NotepadsEncodingsAreReadAsTheirTextAndWrittenBackAsTheyWere) {
   const struct {
     const char* name;
