@@ -28,7 +28,8 @@ Text ReadFileText(const Text& path) {
   // the data whatever the file held.
   size_t size = static_cast<uint32_t>(FileSize(path)) + size_t(1);
   std::vector<char> buffer = AllocZeroed(size + 1);
-  if (!SysReadFile(path, buffer.data(), size)) return Text();
+  size_t read = 0;
+  if (!SysReadFile(path, buffer.data(), size, read)) return Text();
   return TextFromBuffer(buffer.data());
 }
 
@@ -46,8 +47,10 @@ bool ReadWholeFile(const Text& path, Text& content) {
   content.clear();
   if (!FileExists(path) || !SysFileReadable(path)) return false;
   size_t size = static_cast<uint32_t>(FileSize(path));
+  // One byte more than the size: a file that grew or shrank since is not read whole now.
   std::vector<char> buffer = AllocZeroed(size + 1);
-  if (!SysReadFile(path, buffer.data(), size)) return false;
+  size_t read = 0;
+  if (!SysReadFile(path, buffer.data(), size + 1, read) || read != size) return false;
   content.assign(buffer.data(), size);
   return true;
 }

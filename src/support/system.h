@@ -61,9 +61,11 @@ struct SysFileInfo {
   uint32_t sizeLow = 0;
 };
 bool SysFileAttributes(const std::string& path, SysFileInfo& info);
-// Reads at most `capacity` bytes from the file's start, opened without sharing.
-bool SysReadFile(const std::string& path, char* buffer, size_t capacity);
-// Writes a block of bytes, creating the file or appending after its last byte.
+// Reads at most `capacity` bytes from the file's start, opened without sharing; `count` is
+// how many came.
+bool SysReadFile(const std::string& path, char* buffer, size_t capacity, size_t& count);
+// Writes a block of bytes, creating the file (on the disk before the call returns) or
+// appending after its last byte.
 bool SysWriteFile(const std::string& path, const char* data, size_t count, bool append);
 
 // Puts the file `from` in the place of `to`, replacing it as one step.

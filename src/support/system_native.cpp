@@ -125,10 +125,11 @@ struct FileCloser {
 using FileHolder = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
-bool SysReadFile(const std::string& path, char* buffer, size_t capacity) {
+bool SysReadFile(const std::string& path, char* buffer, size_t capacity, size_t& count) {
+  count = 0;
   FileHolder file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
-  std::fread(buffer, 1, capacity, file.get());
+  count = std::fread(buffer, 1, capacity, file.get());
   return std::ferror(file.get()) == 0;
 }
 

@@ -81,14 +81,17 @@ bool SysFileAttributes(const std::string& path, SysFileInfo& info) {
   return true;
 }
 
-bool SysReadFile(const std::string& path, char* buffer, size_t capacity) {
+bool SysReadFile(const std::string& path, char* buffer, size_t capacity, size_t& count) {
+  count = 0;
   // Share mode 0: while another program (the client) has the file open, it is not read.
   FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
   SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
   DWORD read = 0;
-  return ReadFile(file.get(), buffer, static_cast<DWORD>(capacity), &read, nullptr) != FALSE;
+  if (!ReadFile(file.get(), buffer, static_cast<DWORD>(capacity), &read, nullptr)) return false;
+  count = read;
+  return true;
 }
 
 bool SysWriteFile(const std::string& path, const char* data, size_t count, bool append) {
@@ -98,8 +101,13 @@ bool SysWriteFile(const std::string& path, const char* data, size_t count, bool 
   if (!file.valid()) return false;
   SetFilePointer(file.get(), 0, nullptr, FILE_END);
   DWORD written = 0;
-  return WriteFile(file.get(), data, static_cast<DWORD>(count), &written, nullptr) != FALSE &&
-         written == count;
+  if (!WriteFile(file.get(), data, static_cast<DWORD>(count), &written, nullptr) ||
+      written != count) {
+    return false;
+  }
+  // A whole file is on the disk before it may take another's place: a power cut must not
+  // leave an empty file where the old one was.
+  return append || FlushFileBuffers(file.get()) != FALSE;
 }
 
 bool SysReplaceFile(const std::string& from, const std::string& to) {
