@@ -135,6 +135,13 @@ bool WouldChange(const TStatus& shown, const TStatus& want) {
          (SettingChecked(SetLongStatus) && !SameText(shown.Status2, want.Status2));
 }
 
+// The compatible pass's empty status where a write meant a picture: all a write cut short
+// after that pass leaves.
+bool LeftAfterCompatiblePass(const TStatus& shown, const TStatus& meant) {
+  return SettingChecked(Compatible) && shown.Picture == 0 && shown.Status.empty() &&
+         shown.Status2.empty() && meant.Picture > 0;
+}
+
 }  // namespace
 
 bool FindQipControls(TClient& slot) {
@@ -201,28 +208,34 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
   TStatus want = WantedStatus(slot, request);
   bool restoring = CurrentSettings.RestoreDepth > 0;
   TStatus shown;
+  // What the write is to leave the form with besides the texts: its picture, as shown.
+  TStatus target;
   if (!restoring) {
     shown = ReadClientStatus(slot);
     if (!ClientAnswers()) return alive;
+    target = shown;
     // What the client shows after a write it did not answer in full is that write's
     // outcome, not a change by hand.
     if (slot.LastSetUnknown) {
+      // Cut short right after the compatible pass, the write left the client without its
+      // picture: the picture the write was for is written again, until the client shows it.
+      if (LeftAfterCompatiblePass(shown, slot.LastSet)) target.Picture = slot.LastSet.Picture;
       slot.LastSet = shown;
       slot.LastSetUnknown = false;
     }
-    bool go = SettingChecked(IfAny) && shown.Picture > 0;
+    bool go = SettingChecked(IfAny) && target.Picture > 0;
     if (StatusesDiffer(shown, slot.LastSet)) {
       AdoptUsersChange(slot, shown);
       want = WantedStatus(slot, request);
     }
-    if (!go && SettingChecked(IfPicture)) go = shown.Picture == kMusicPicture;
+    if (!go && SettingChecked(IfPicture)) go = target.Picture == kMusicPicture;
     if (!go && SettingChecked(IfStatus)) go = ShowsReferenceStatus(shown.Status);
-    if (!go || !WouldChange(shown, want)) return alive;
+    if (!go || (!WouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
   }
-  FillQipForm(slot, want, restoring, shown);
+  FillQipForm(slot, want, restoring, target);
   TStatus after = ReadClientStatus(slot);
   slot.LastSetUnknown = !ClientAnswers();
-  const TStatus written = WrittenStatus(want, restoring, shown);
+  const TStatus written = WrittenStatus(want, restoring, target);
   if (!slot.LastSetUnknown) {
     slot.LastSet = after;
   } else if (StatusesDiffer(written, slot.Saved[slot.SavedIndex])) {

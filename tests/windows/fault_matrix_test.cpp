@@ -258,7 +258,7 @@ class FaultMatrix : public ::testing::Test {
   }
   void ExpectUsersRnq(const ClientProcess& rnq) {
     const std::string last = LastConfirm(rnq);
-    EXPECT_TRUE(last.empty() || last == kUsersRnqConfirm) << "R&Q adopted last: " << last;
+    EXPECT_EQ(last, kUsersRnqConfirm) << "R&Q adopted last";
     Shown shown = FormOf(rnq, "TxStatusForm");
     EXPECT_EQ(shown.status, "Дома") << "R&Q";
     EXPECT_EQ(shown.status2, "Вернусь к вечеру") << "R&Q";
@@ -299,15 +299,18 @@ TEST_F(LateInThePostingCycle, ThenThePlayerCloses) {
 
 // What the client shows after the late confirmation is the plug-in's own write, never a
 // status the user set. The second QIP is late with the compatible write's empty status,
-// which leaves it without a picture, so that only the close writes to it again.
+// which leaves it without a picture: the next cycle writes the track again with the user's
+// picture, and the stop gives it the user's status.
 TEST_F(LateInThePostingCycle, ThenThePlayerStopsAndCloses) {
   auto qip = Qip("102");
   auto early = Qip("112");
   auto rnq = Rnq();
   ASSERT_TRUE(early->Run("slow 1500 ok\n"));
   AnswerLate(*qip, *rnq);
+  AwaitTrack(*early);
   Stop();
   ExpectUsersQip(*qip, "102");
+  ExpectUsersQip(*early, "112");
   ExpectUsersRnq(*rnq);
   Close();
   ExpectUsersQip(*qip, "102");
