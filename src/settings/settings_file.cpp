@@ -224,10 +224,19 @@ bool SaveSettings() {
   }
   if (!MakeSettingsFolder(base)) return Fail(Notice::SaveFailed, FolderOf(base));
   const Text ini = SettingsFileText(CurrentSettings, SettingText(Lang), previous);
-  const ScriptEncoding encoding =
-      sameFile && LastScriptRead.found ? LastScriptRead.decoded.encoding : ScriptEncoding::Cp1251;
-  const Text script = EncodeScriptFile(TextBeforeNul(CurrentSettings.Script), encoding);
-  if (!ReplaceBoth(base + ".ini", ini, base + ".script", keepScript ? nullptr : &script)) {
+  // A script the dialog left as it was read stays as its file has it: every character of
+  // its own encoding, and whatever was edited in the file since it was read. Moved to
+  // another place, it goes there byte for byte.
+  const bool untouched = sameFile && LastScriptRead.readable &&
+                         TextBeforeNul(CurrentSettings.Script) == LastScriptRead.decoded.text;
+  const bool scriptStays = keepScript || (untouched && base == readBase);
+  Text script;
+  if (!scriptStays && !(untouched && ReadSharedFile(readBase + ".script", script))) {
+    const ScriptEncoding encoding =
+        sameFile && LastScriptRead.found ? LastScriptRead.decoded.encoding : ScriptEncoding::Cp1251;
+    script = EncodeScriptFile(TextBeforeNul(CurrentSettings.Script), encoding);
+  }
+  if (!ReplaceBoth(base + ".ini", ini, base + ".script", scriptStays ? nullptr : &script)) {
     return Fail(Notice::SaveFailed, FolderOf(base));
   }
   if (!RemoveOlderCopy(base)) {

@@ -1,4 +1,6 @@
 // Loading and saving the settings file and the script file beside the module.
+#include "settings/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include "script/math_parser.h"
 #include "script/test_report.h"
 #include "settings/profile.h"
-#include "settings/settings_file.h"
 #include "support/file.h"
 #include "test_paths.h"
 
@@ -34,10 +35,15 @@ class SettingsFile : public ::testing::Test {
     BuildDefaultSettings(DefaultScript());
     ScriptEngine.reset(new TMathParser);
   }
-  void TearDown() override { ScriptEngine.reset(); }
-  static Text Separator() { return ScratchPath("a/b").find('\\') != Text::npos ? "\\" : "/"; }
+  void TearDown() override {
+    ScriptEngine.reset();
+  }
+  static Text Separator() {
+    return ScratchPath("a/b").find('\\') != Text::npos ? "\\" : "/";
+  }
   void WriteIni(const Text& content) {
-    ASSERT_TRUE(WriteFileBytes(SettingsFilePath(), content.data(), static_cast<uint32_t>(content.size()), false));
+    ASSERT_TRUE(WriteFileBytes(SettingsFilePath(), content.data(),
+                               static_cast<uint32_t>(content.size()), false));
   }
   void WriteScript(const Text& content) {
     ASSERT_TRUE(WriteTextFile(ScriptFilePath(), content.c_str(), false));
@@ -93,7 +99,9 @@ TEST_F(SettingsFile, SavedSettingsComeBack) {
   SaveSettings();
   Text ini = ReadFileText(SettingsFilePath());
   EXPECT_EQ(ini.find("[ICQ client status]\r\nLang=Russian\r\n"), 0u) << ini;
-  EXPECT_NE(ini.find("[ICQ client status_Russian]\r\nEnable.Value=0\r\nIfStatus.Value=0\r\n"), Text::npos) << ini;
+  EXPECT_NE(ini.find("[ICQ client status_Russian]\r\nEnable.Value=0\r\nIfStatus.Value=0\r\n"),
+            Text::npos)
+      << ini;
   EXPECT_LT(ini.find("lblChangeWhere.Value="), ini.find("Enable.Caption="));
   EXPECT_EQ(ReadFileText(ScriptFilePath()), "Status=\"x\"\r\nTray=TAGArtist");
   LoadSettings();
@@ -103,17 +111,44 @@ TEST_F(SettingsFile, SavedSettingsComeBack) {
   EXPECT_EQ(CurrentSettings.Script, "Status=\"x\"\r\nTray=TAGArtist");
 }
 
+// A script the dialog did not change is not written back: a UTF-8 one keeps the characters
+// code page 1251 lacks, and edits made in its file since it was read stay.
+TEST_F(SettingsFile, AnUntouchedScriptKeepsItsFileAsItIs) {
+  const Text utf8 = "\xEF\xBB\xBFStatus=\"\xC5\x91 \xE2\x98\xBA\"\r\n";
+  ASSERT_TRUE(
+      WriteFileBytes(ScriptFilePath(), utf8.data(), static_cast<uint32_t>(utf8.size()), false));
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings.Script, "Status=\"? ?\"\r\n");
+  const Text edited = utf8 + "Tray=TAGTitle\r\n";
+  ASSERT_TRUE(
+      WriteFileBytes(ScriptFilePath(), edited.data(), static_cast<uint32_t>(edited.size()), false));
+  CurrentSettings.Values[DelayV] = "7";
+  ASSERT_TRUE(SaveSettings());
+  Text bytes;
+  ASSERT_TRUE(ReadWholeFile(ScriptFilePath(), bytes));
+  EXPECT_EQ(bytes, edited);
+
+  // Changed in the dialog, it is written, in the encoding it was read in.
+  LoadSettings();
+  CurrentSettings.Script = "Status=\"Дома\"\r\n";
+  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(ReadWholeFile(ScriptFilePath(), bytes));
+  EXPECT_EQ(bytes, "\xEF\xBB\xBFStatus=\"\xD0\x94\xD0\xBE\xD0\xBC\xD0\xB0\"\r\n");
+}
+
 TEST_F(SettingsFile, OldTemplatesBecomeTheScript) {
   WriteScript("Status=\"ignored this time\"");
-  WriteIni("[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-           "Status.Value=%Artist - %Title\r\nTray.Value=Winamp\r\n");
+  WriteIni(
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+      "Status.Value=%Artist - %Title\r\nTray.Value=Winamp\r\n");
   LoadSettings();
   EXPECT_EQ(CurrentSettings.Script,
             "\r\nStatus=\"\"+TAGArtist+\" - \"+TAGTitle+\"\"\r\nTray=\"Winamp\"");
   EXPECT_EQ(CurrentSettings.Values[Status], "");
   EXPECT_EQ(CurrentSettings.Values[Tray], "");
   SaveSettings();
-  EXPECT_EQ(ProfileString("ICQ client status_Russian", "Status.Value", "?", 100, SettingsFilePath()), "");
+  EXPECT_EQ(
+      ProfileString("ICQ client status_Russian", "Status.Value", "?", 100, SettingsFilePath()), "");
   EXPECT_EQ(ReadFileText(ScriptFilePath()), CurrentSettings.Script);
 }
 
@@ -128,12 +163,14 @@ TEST(SettingsTemplates, ConvertTemplate) {
       {"say \"%Title\"", "\"say \"\"\"+TAGTitle+\"\"\"\""},
       {"100%", "\"100%\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ConvertTemplate(c.templateText), c.expression) << c.templateText;
+  for (const auto& c : cases)
+    EXPECT_EQ(ConvertTemplate(c.templateText), c.expression) << c.templateText;
 }
 
 TEST_F(SettingsFile, FixedLabelsAndShortPlayStateLists) {
-  WriteIni("[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-           "About.Caption=someone else\r\nVirtPlayState.Caption=||>||\r\n");
+  WriteIni(
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+      "About.Caption=someone else\r\nVirtPlayState.Caption=||>||\r\n");
   LoadSettings();
   EXPECT_EQ(CurrentSettings.Captions[About], kVersionLabel);
   EXPECT_EQ(CurrentSettings.PlayStateTexts[0], ">");
@@ -143,8 +180,9 @@ TEST_F(SettingsFile, FixedLabelsAndShortPlayStateLists) {
 
 TEST_F(SettingsFile, LongValuesAreCutAtTheReadLimit) {
   Text longValue(12000, 'v');
-  WriteIni("[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nCustomQIP.Value=" +
-           longValue + "\r\n");
+  WriteIni(
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nCustomQIP.Value=" +
+      longValue + "\r\n");
   LoadSettings();
   EXPECT_EQ(CurrentSettings.Values[CustomQIP], Text(kSettingKeyLimit - 1, 'v'));
 }

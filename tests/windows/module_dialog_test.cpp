@@ -53,7 +53,8 @@ class ModuleDialog : public ::testing::Test {
   Lines Configure(Work work, const std::string& after = "play\nwait 1600\n",
                   const std::string& before = "play\nwait 200\n") {
     unsigned long code = 0;
-    std::thread player([&] { code = session_.Run(kPlaylist, before + "config\n" + after + "stop\n"); });
+    std::thread player(
+        [&] { code = session_.Run(kPlaylist, before + "config\n" + after + "stop\n"); });
     DialogView view{WaitForDialog(kDialogTitle)};
     EXPECT_NE(view.dialog, nullptr) << "the configuration dialog did not open";
     if (view.dialog) {
@@ -116,7 +117,8 @@ TEST_F(ModuleDialog, TheBuiltInDefaultsAsTheDialogShowsThem) {
         {1017, "Разрешить принудительное открытие \r\nокна статуса (только QIP)"},
         {1008, "Восстановить статус после закрытия"},
     };
-    for (const auto& caption : captions) EXPECT_EQ(view.Text(caption.id), caption.text) << caption.id;
+    for (const auto& caption : captions)
+      EXPECT_EQ(view.Text(caption.id), caption.text) << caption.id;
     const struct {
       int id;
       bool checked;
@@ -176,7 +178,8 @@ TEST_F(ModuleDialog, EachRadioPairKeepsOneCheckedAndLeavesTheOtherPairAlone) {
     view.Click(IDOK);
   });
   std::string ini = ReadBytes(ini_);
-  for (const char* key : {"IfPicture.Value=0", "IfAny.Value=1", "AllQIP.Value=0", "AllQIPNo.Value=1"}) {
+  for (const char* key :
+       {"IfPicture.Value=0", "IfAny.Value=1", "AllQIP.Value=0", "AllQIPNo.Value=1"}) {
     EXPECT_NE(ini.find(key), std::string::npos) << key;
   }
 }
@@ -185,8 +188,9 @@ TEST_F(ModuleDialog, OkWritesBothFilesEvenUnchangedAndThePluginRunsOn) {
   WriteBytes(ini_, kQuickSettings);
   Lines log = Configure([](DialogView& view) { view.Click(IDOK); });
   std::string ini = ReadBytes(ini_);
-  for (const char* key : {"Enable.Value=1\r\n", "DelayV.Value=1\r\n", "Lang.Caption=||Russian||\r\n",
-                          "FormatScript.Caption=\r\n", "grSet.Caption=\r\n"}) {
+  for (const char* key :
+       {"Enable.Value=1\r\n", "DelayV.Value=1\r\n", "Lang.Caption=||Russian||\r\n",
+        "FormatScript.Caption=\r\n", "grSet.Caption=\r\n"}) {
     EXPECT_NE(ini.find(key), std::string::npos) << key;
   }
   EXPECT_EQ(ReadBytes(script_), DefaultScript());
@@ -241,7 +245,8 @@ TEST_F(ModuleDialog, TestShowsTheDiagnosticsOrTheNoErrorLineAndTheThreeResults) 
        " не найдено значение foo\r\n\r\n\r\n=== Status2 ===\r\nError\r\n=== Status ===\r\nКино\r\n"
        "===  Tray  ===\r\n"},
       {"Status=TAGArtist\r\nStatus2=\"first\\nsecond\"\r\nTray=TAGTitle",
-       "ошибок синтаксиса не найдено (хотя это не означает что их нет :( )\r\n\r\n=== Status2 ===\r\n"
+       "ошибок синтаксиса не найдено (хотя это не означает что их нет :( )\r\n\r\n=== Status2 "
+       "===\r\n"
        "first\r\nsecond\r\n=== Status ===\r\nКино\r\n===  Tray  ===\r\nГруппа крови"},
   };
   WriteBytes(ini_, kQuickSettings);
@@ -336,7 +341,9 @@ std::string Utf16File(const std::wstring& text) {
   return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
-TEST_F(ModuleDialog, AScriptSavedByNotepadAsUtf16IsShownAndWrittenBackAsUtf16) {
+// Shown in code page 1251 with "?" where it has no letter; OK without a change to the script
+// leaves the file as it is, the note sign included.
+TEST_F(ModuleDialog, AScriptSavedByNotepadAsUtf16IsShownAndKeptWhole) {
   // A note sign, which code page 1251 lacks, and Cyrillic, which it has.
   WriteBytes(ini_, kQuickSettings);
   WriteBytes(script_, Utf16File(L"Status2=\"\u266B \u0422\u0435\u0441\u0442 \"+TAGArtist\r\n"));
@@ -348,25 +355,28 @@ TEST_F(ModuleDialog, AScriptSavedByNotepadAsUtf16IsShownAndWrittenBackAsUtf16) {
     ASSERT_NE(box, nullptr);
     const std::string message = MessageBoxText(box);
     EXPECT_NE(message.find("=== Status2 ===\r\n? Тест Кино\r\n"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"?\": 1."), std::string::npos) << "the report counts the characters put as \"?\"";
+    EXPECT_NE(message.find("\"?\": 1."), std::string::npos)
+        << "the report counts the characters put as \"?\"";
     CloseMessageBox(box);
     ASSERT_TRUE(WaitUntilGone(box));
     view.Click(IDOK);
   });
-  EXPECT_EQ(ReadBytes(script_), Utf16File(L"Status2=\"? \u0422\u0435\u0441\u0442 \"+TAGArtist\r\n"))
-      << "written back in its own encoding, with its mark";
+  EXPECT_EQ(ReadBytes(script_),
+            Utf16File(L"Status2=\"\u266B \u0422\u0435\u0441\u0442 \"+TAGArtist\r\n"))
+      << "the untouched script keeps every character";
   Lines reports = ReportsAfterConfig(log);
   ASSERT_FALSE(reports.empty());
   EXPECT_NE(reports.back().find("\"? Тест Кино\""), std::string::npos) << reports.back();
 }
 
 // Every setting's key name, in id order from 1000.
-const char* const kKeys[] = {"Enable", "IfStatus", "IfPicture", "IfAny", "SetPicture", "SetStatus",
-                             "SetLongStatus", "LongStatus", "SaveRestore", "Picture", "Status",
-                             "SetTray", "About", "CustomQIP", "AllQIP", "AllQIPNo", "Tray",
-                             "AllowOpen", "DelayV", "DelayT", "grQIP", "grIf", "grSet", "grMain",
-                             "Lang", "VirtPlayState", "Compatible", "AddInMenu", "FormatScript",
-                             "lblChangeIf", "lblChangeWhere"};
+const char* const kKeys[] = {
+    "Enable",        "IfStatus",      "IfPicture",   "IfAny",     "SetPicture",   "SetStatus",
+    "SetLongStatus", "LongStatus",    "SaveRestore", "Picture",   "Status",       "SetTray",
+    "About",         "CustomQIP",     "AllQIP",      "AllQIPNo",  "Tray",         "AllowOpen",
+    "DelayV",        "DelayT",        "grQIP",       "grIf",      "grSet",        "grMain",
+    "Lang",          "VirtPlayState", "Compatible",  "AddInMenu", "FormatScript", "lblChangeIf",
+    "lblChangeWhere"};
 const int kComboIds[] = {1007, 1009, 1010, 1013, 1016, 1018, 1024, 1025};
 
 bool IsCombo(int id) {
@@ -381,7 +391,8 @@ TEST_F(ModuleDialog, AnotherLanguageTranslatesEveryCaptionAndBringsItsValues) {
   for (int id = 1000; id <= 1030; ++id) {
     std::string key = kKeys[id - 1000];
     if (id == kLang) continue;
-    english += key + ".Caption=" + (IsCombo(id) ? "||en " + key + "||en 2||" : "en " + key) + "\r\n";
+    english +=
+        key + ".Caption=" + (IsCombo(id) ? "||en " + key + "||en 2||" : "en " + key) + "\r\n";
   }
   english += "Enable.Value=0\r\nDelayV.Value=en 2\r\nLang.Caption=||Russian||English||\r\n";
   WriteBytes(ini_, std::string(kQuickSettings) + "Lang.Caption=||Russian||English||\r\n" + english);
@@ -393,10 +404,12 @@ TEST_F(ModuleDialog, AnotherLanguageTranslatesEveryCaptionAndBringsItsValues) {
       std::string key = kKeys[id - 1000];
       if (!HasControl(view, id) || id == kScript) continue;
       if (IsCombo(id)) {
-        EXPECT_EQ(view.Items(id), Lines({id == kLang ? "Russian" : "en " + key, id == kLang ? "English" : "en 2"}))
+        EXPECT_EQ(view.Items(id),
+                  Lines({id == kLang ? "Russian" : "en " + key, id == kLang ? "English" : "en 2"}))
             << key;
       } else if (id == kAbout) {
-        EXPECT_EQ(view.Text(id), "v1.54 / Tunepost Open") << "the version label is the module's own";
+        EXPECT_EQ(view.Text(id), "v1.54 / Tunepost Open")
+            << "the version label is the module's own";
       } else {
         EXPECT_EQ(view.Text(id), "en " + key) << key;
       }
@@ -453,11 +466,13 @@ TEST_F(ModuleDialogReset, TheBackupIsMadeAtTheFirstPressAndKeptAfterwards) {
     angry += line == "confirm picture=1 status=\"Злой\" status2=\"Не беспокоить\"";
     pictures += line == "confirm picture=4 status=\"Дома\" status2=\"Вернусь к вечеру\"";
     if (StartsWith(line, "confirm ")) lastConfirm = line;
-    EXPECT_EQ(line.find("Пиво"), std::string::npos) << "the second press reads the backup, not the file";
+    EXPECT_EQ(line.find("Пиво"), std::string::npos)
+        << "the second press reads the backup, not the file";
   }
   EXPECT_EQ(angry, 2u) << "each press writes every line of the backup";
   EXPECT_EQ(pictures, 2u) << "the separator is found in any letter case";
-  EXPECT_TRUE(StartsWith(lastConfirm, "confirm picture=2 ")) << "the picture selected at the start comes last";
+  EXPECT_TRUE(StartsWith(lastConfirm, "confirm picture=2 "))
+      << "the picture selected at the start comes last";
 }
 
 TEST_F(ModuleDialogReset, AfterDefaultTheResetHasNoClientToWorkOn) {
@@ -507,7 +522,8 @@ TEST_F(ModuleResources, DialogScriptIconAndVersion) {
   std::string icons = Resource(MAKEINTRESOURCEA(14), "MAINICON");
   ASSERT_FALSE(icons.empty());
   for (int size : {16, 32}) {
-    int id = LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(&icons[0]), TRUE, size, size, LR_DEFAULTCOLOR);
+    int id = LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(&icons[0]), TRUE, size, size,
+                                         LR_DEFAULTCOLOR);
     std::string image = Resource(MAKEINTRESOURCEA(3), MAKEINTRESOURCEA(id));
     ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER)) << size;
     BITMAPINFOHEADER info;
@@ -518,7 +534,8 @@ TEST_F(ModuleResources, DialogScriptIconAndVersion) {
   std::string version = Resource(MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1));
   const std::string key = "VS_VERSION_INFO";
   std::wstring wideKey(key.begin(), key.end());
-  size_t at = version.find(std::string(reinterpret_cast<const char*>(wideKey.c_str()), wideKey.size() * 2));
+  size_t at =
+      version.find(std::string(reinterpret_cast<const char*>(wideKey.c_str()), wideKey.size() * 2));
   ASSERT_NE(at, std::string::npos);
   // The fixed record follows the key, on a 32-bit boundary.
   size_t fixedAt = (at + (wideKey.size() + 1) * 2 + 3) & ~static_cast<size_t>(3);
