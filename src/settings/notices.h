@@ -24,6 +24,18 @@ enum class Notice {
   ScriptCutAtNul,
   // The script file held characters that code page 1251 lacks (how many): each became "?".
   ScriptUnmapped,
+  // OK is about to write the script over a file that another program changed since it was
+  // read (the file named): the user says whether to write over it.
+  ScriptChangedOnDisk,
+  // OK is about to write the script, and the file held characters that code page 1251 lacks
+  // (how many): they would be "?" from then on; the user says whether to write.
+  ScriptCharactersLost,
+  // The script was written but the settings file could not be (the place named): the save
+  // is not whole.
+  ScriptSavedSettingsNot,
+  // Another player runs the plug-in with the same settings and keeps the clients' statuses:
+  // this copy stays out of their way (the tray tip).
+  AnotherPlayerPosts,
 };
 
 // The title of the plug-in's message boxes.
