@@ -24,10 +24,24 @@ void Tell(HWND dialog, const Text& message) {
   MessageBoxA(dialog, message.c_str(), kNoticeTitle, MB_OK | MB_ICONWARNING);
 }
 
-// A save that fails leaves the dialog open with everything typed, so that nothing is lost
-// while the user sees to the cause.
+// No is the default button: a hurried Enter keeps the file, and the dialog its edits.
+bool Ask(HWND dialog, const Text& question) {
+  return MessageBoxA(dialog, question.c_str(), kNoticeTitle,
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// Asked before anything is written, so that a No leaves both files as they are.
+bool UserLetsTheScriptBeWritten(HWND dialog) {
+  const ScriptWriteRisks risks = RisksOfWritingScript(DialogSettings.Script);
+  return !risks.changedOnDisk ||
+         Ask(dialog, NoticeText(Notice::ScriptChangedOnDisk, LastScriptRead.path));
+}
+
+// A save that fails, or that the user holds back, leaves the dialog open with everything
+// typed, so that nothing is lost while the user sees to the cause.
 void AcceptDialog(HWND dialog) {
   ReadDialogControls(dialog);
+  if (!UserLetsTheScriptBeWritten(dialog)) return;
   CopySettings(DialogSettings, CurrentSettings);
   if (!SaveSettings()) {
     Tell(dialog, SaveFailure);

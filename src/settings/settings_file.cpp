@@ -56,11 +56,38 @@ void ReadScriptFile(TPS& target, const Text& path) {
   LastScriptRead.path = path;
   LastScriptRead.found = FileExists(path);
   if (!LastScriptRead.found) return;
-  Text bytes;
-  LastScriptRead.readable = ReadSharedFile(path, bytes);
+  LastScriptRead.readable = ReadSharedFile(path, LastScriptRead.bytes);
   if (!LastScriptRead.readable) return;
-  LastScriptRead.decoded = DecodeScriptFile(bytes);
+  LastScriptRead.decoded = DecodeScriptFile(LastScriptRead.bytes);
   target.Script = LastScriptRead.decoded.text;
+}
+
+// The file the last read found is the script file of the place read from: what that read
+// found holds for it only.
+bool ScriptReadFromPlace(const Text& readBase) {
+  return LastScriptRead.path == readBase + ".script";
+}
+
+// The script is the one the last read gave, from the file of the place read from: a save
+// leaves that file as it is, or takes it along byte for byte.
+bool ScriptUntouched(const Text& script, const Text& readBase) {
+  return ScriptReadFromPlace(readBase) && LastScriptRead.readable &&
+         TextBeforeNul(script) == LastScriptRead.decoded.text;
+}
+
+// A settings file that could not be read is not written over, so such a save writes
+// nothing at all.
+bool SettingsFileRefused(const Text& readBase) {
+  return LastSettingsRead.path == readBase + ".ini" && !LastSettingsRead.readable;
+}
+
+// A file gone since is not asked about: there is nothing left of it to lose. One that
+// cannot be read now cannot be compared, and the write meets whatever holds it.
+bool ScriptFileChangedSinceRead() {
+  if (!FileExists(LastScriptRead.path)) return false;
+  if (!LastScriptRead.found) return true;
+  Text bytes;
+  return ReadSharedFile(LastScriptRead.path, bytes) && bytes != LastScriptRead.bytes;
 }
 
 bool Fail(Notice notice, const Text& where) {
@@ -96,6 +123,18 @@ bool ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath, c
 
 bool ScriptFileKept() {
   return LastScriptRead.found && (!LastScriptRead.readable || LastScriptRead.decoded.cutAtNul);
+}
+
+ScriptWriteRisks RisksOfWritingScript(const Text& script) {
+  ScriptWriteRisks risks;
+  const Text readBase = SettingsReadBase();
+  const bool fromPlace = ScriptReadFromPlace(readBase);
+  if (SettingsFileRefused(readBase) || (fromPlace && ScriptFileKept()) ||
+      ScriptUntouched(script, readBase)) {
+    return risks;
+  }
+  risks.changedOnDisk = fromPlace && ScriptFileChangedSinceRead();
+  return risks;
 }
 
 Text UnreadFilesNotice() {
@@ -208,12 +247,12 @@ bool SaveSettings() {
   SaveFailure.clear();
   // A script file that could not be read whole stays where it is, and the INI file joins it.
   const Text readBase = SettingsReadBase();
-  if (LastSettingsRead.path == readBase + ".ini" && !LastSettingsRead.readable) {
+  if (SettingsFileRefused(readBase)) {
     SaveFailure = NoticeText(Notice::SettingsUnreadable, LastSettingsRead.path);
     return false;
   }
   // What the last read found holds for the script file of the place read from only.
-  const bool sameFile = LastScriptRead.path == readBase + ".script";
+  const bool sameFile = ScriptReadFromPlace(readBase);
   const bool keepScript = sameFile && ScriptFileKept();
   const Text base = keepScript ? readBase : SettingsWriteBase();
   // The file read is the one rebuilt, so what it holds besides this save's keys (other
@@ -227,8 +266,7 @@ bool SaveSettings() {
   // A script the dialog left as it was read stays as its file has it: every character of
   // its own encoding, and whatever was edited in the file since it was read. Moved to
   // another place, it goes there byte for byte.
-  const bool untouched = sameFile && LastScriptRead.readable &&
-                         TextBeforeNul(CurrentSettings.Script) == LastScriptRead.decoded.text;
+  const bool untouched = ScriptUntouched(CurrentSettings.Script, readBase);
   const bool scriptStays = keepScript || (untouched && base == readBase);
   Text script;
   if (!scriptStays && !(untouched && ReadSharedFile(readBase + ".script", script))) {

@@ -33,11 +33,21 @@ struct ScriptFileRead {
   Text path;
   bool found = false;     // the file existed
   bool readable = true;   // it could be opened and read
+  Text bytes;             // all of them, to tell whether another program saved it since
   DecodedScript decoded;  // what its bytes gave
 };
 extern ScriptFileRead LastScriptRead;
 // Whether a save must leave the script file as it is.
 bool ScriptFileKept();
+// What a save of this script (the dialog's) would lose, asked before anything is written.
+// Empty when the save would write no script of its own: the script is the one read, or
+// its file is kept.
+struct ScriptWriteRisks {
+  // Another program saved the file since it was read, or made it where there was none:
+  // the save would write over that.
+  bool changedOnDisk = false;
+};
+ScriptWriteRisks RisksOfWritingScript(const Text& script);
 // What the last read of the settings file found, kept until the next read: a file that
 // existed but could not be read gave the defaults, and is not written over.
 struct SettingsFileRead {

@@ -136,6 +136,38 @@ TEST_F(SettingsFile, AnUntouchedScriptKeepsItsFileAsItIs) {
   EXPECT_EQ(bytes, "\xEF\xBB\xBFStatus=\"\xD0\x94\xD0\xBE\xD0\xBC\xD0\xB0\"\r\n");
 }
 
+// Before OK writes a script typed in the dialog, it asks whether the file holds what was
+// read: a file saved since by another program (Notepad) or made since is written over only
+// with the user's leave; one deleted since, or a script the dialog left alone, is not asked
+// about.
+TEST_F(SettingsFile, AScriptFileChangedSinceTheLoadIsTold) {
+  const char* const absent = nullptr;
+  const struct {
+    const char* name;
+    const char* atLoad;
+    const char* atSave;
+    bool typed;
+    bool changed;
+  } cases[] = {
+      {"left as read", "Status=\"a\"", "Status=\"a\"", true, false},
+      {"saved since, same size", "Status=\"a\"", "Status=\"b\"", true, true},
+      {"saved since, longer", "Status=\"a\"", "Status=\"a\"\r\nTray=\"\"", true, true},
+      {"made since", absent, "Status=\"b\"", true, true},
+      {"deleted since", "Status=\"a\"", absent, true, false},
+      {"never there", absent, absent, true, false},
+      {"saved since, the script left alone", "Status=\"a\"", "Status=\"b\"", false, false},
+  };
+  for (const auto& c : cases) {
+    std::remove(ScriptFilePath().c_str());
+    if (c.atLoad) WriteScript(c.atLoad);
+    LoadSettings();
+    std::remove(ScriptFilePath().c_str());
+    if (c.atSave) WriteScript(c.atSave);
+    const Text script = c.typed ? Text("Status=\"typed\"") : CurrentSettings.Script;
+    EXPECT_EQ(RisksOfWritingScript(script).changedOnDisk, c.changed) << c.name;
+  }
+}
+
 TEST_F(SettingsFile, OldTemplatesBecomeTheScript) {
   WriteScript("Status=\"ignored this time\"");
   WriteIni(

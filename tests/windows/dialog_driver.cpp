@@ -93,10 +93,11 @@ std::vector<std::string> DialogView::Items(int id) const {
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT length = SendMessageW(Item(id), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
     std::vector<wchar_t> wide(static_cast<size_t>(length < 0 ? 0 : length) + 2, L'\0');
-    SendMessageW(Item(id), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+    SendMessageW(Item(id), CB_GETLBTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(wide.data()));
     std::vector<char> narrow(wide.size() * 2, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, narrow.data(), static_cast<int>(narrow.size()), nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, narrow.data(), static_cast<int>(narrow.size()),
+                        nullptr, nullptr);
     items.emplace_back(narrow.data());
   }
   return items;
@@ -120,7 +121,8 @@ void DialogView::Type(int id, const std::string& text) const {
 
 void DialogView::Pick(int id, int index) const {
   SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(Item(id)));
 }
 
 std::string MessageBoxText(HWND box) {
@@ -131,6 +133,10 @@ std::string MessageBoxText(HWND box) {
 
 void CloseMessageBox(HWND box) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+void AnswerMessageBox(HWND box, int button) {
+  PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
 }
 
 void AnswerDialog(int button) {

@@ -41,9 +41,11 @@ struct DialogView {
   void Pick(int id, int index) const;
 };
 
-// The text of a message box (its longest static text) and its closing by OK.
+// The text of a message box (its longest static text), its closing by OK and its answer.
 std::string MessageBoxText(HWND box);
 void CloseMessageBox(HWND box);
+// A question's answer, as the user clicks it (IDYES, IDNO).
+void AnswerMessageBox(HWND box, int button);
 
 // Runs work in a thread of its own until the object goes out of scope: the other side of
 // a modal dialog that the calling thread shows.

@@ -337,6 +337,49 @@ TEST_F(ModuleDialog, AFailedSaveKeepsTheDialogOpenWithEverythingTyped) {
   EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
 }
 
+// The OK that meets a question, its box, and the answer: the box is gone afterwards.
+HWND ClickOkForQuestion(const DialogView& view) {
+  view.ClickLater(IDOK);
+  return WaitForDialog(kMessageBoxTitle, 20000, view.dialog);
+}
+
+void Answer(HWND box, int button) {
+  AnswerMessageBox(box, button);
+  EXPECT_TRUE(WaitUntilGone(box));
+}
+
+// Notepad saved the script file while the dialog was open: OK asks before it writes the
+// typed script over that, and a No writes neither file.
+TEST_F(ModuleDialog, OkAsksBeforeWritingOverAScriptSavedSinceByAnotherProgram) {
+  WriteBytes(ini_, kQuickSettings);
+  WriteBytes(script_, "Status2=\"old\"");
+  const std::string notepad = "Status2=\"from Notepad\"";
+  const std::string typed = "Status2=\"typed\"";
+  Configure([&](DialogView& view) {
+    WriteBytes(script_, notepad);
+    view.Type(kScript, typed);
+    view.Click(1011);
+    HWND box = ClickOkForQuestion(view);
+    ASSERT_NE(box, nullptr) << "OK asks";
+    EXPECT_NE(MessageBoxText(box).find("изменён другой программой"), std::string::npos)
+        << MessageBoxText(box);
+    EXPECT_NE(MessageBoxText(box).find(script_), std::string::npos) << MessageBoxText(box);
+    Answer(box, IDNO);
+    Sleep(300);
+    ASSERT_TRUE(IsWindow(view.dialog)) << "No keeps the dialog open";
+    EXPECT_EQ(view.Text(kScript), typed);
+    EXPECT_EQ(ReadBytes(script_), notepad);
+    EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << "No writes neither file";
+
+    box = ClickOkForQuestion(view);
+    ASSERT_NE(box, nullptr) << "asked again";
+    Answer(box, IDYES);
+    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "Yes saves as usual";
+  });
+  EXPECT_EQ(ReadBytes(script_), typed);
+  EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
+}
+
 std::string Utf16File(const std::wstring& text) {
   return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
