@@ -33,8 +33,12 @@ bool Ask(HWND dialog, const Text& question) {
 // Asked before anything is written, so that a No leaves both files as they are.
 bool UserLetsTheScriptBeWritten(HWND dialog) {
   const ScriptWriteRisks risks = RisksOfWritingScript(DialogSettings.Script);
-  return !risks.changedOnDisk ||
-         Ask(dialog, NoticeText(Notice::ScriptChangedOnDisk, LastScriptRead.path));
+  if (risks.changedOnDisk &&
+      !Ask(dialog, NoticeText(Notice::ScriptChangedOnDisk, LastScriptRead.path))) {
+    return false;
+  }
+  return risks.lostCharacters == 0 || Ask(dialog, NoticeText(Notice::ScriptCharactersLost,
+                                                             std::to_string(risks.lostCharacters)));
 }
 
 // A save that fails, or that the user holds back, leaves the dialog open with everything

@@ -134,6 +134,7 @@ ScriptWriteRisks RisksOfWritingScript(const Text& script) {
     return risks;
   }
   risks.changedOnDisk = fromPlace && ScriptFileChangedSinceRead();
+  risks.lostCharacters = LastScriptRead.decoded.unmapped;
   return risks;
 }
 

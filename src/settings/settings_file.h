@@ -46,6 +46,8 @@ struct ScriptWriteRisks {
   // Another program saved the file since it was read, or made it where there was none:
   // the save would write over that.
   bool changedOnDisk = false;
+  // Characters of the file as read that code page 1251 lacks: "?" from the save on.
+  int32_t lostCharacters = 0;
 };
 ScriptWriteRisks RisksOfWritingScript(const Text& script);
 // What the last read of the settings file found, kept until the next read: a file that

@@ -168,6 +168,32 @@ TEST_F(SettingsFile, AScriptFileChangedSinceTheLoadIsTold) {
   }
 }
 
+// Characters of the file that code page 1251 lacks were read as "?": a save of a script
+// typed in the dialog would leave them so, which OK says first; a save that writes no
+// script keeps them.
+TEST_F(SettingsFile, TheCharactersAWriteWouldLoseAreCounted) {
+  // U+00FC and U+1F3B5 in UTF-8, around Cyrillic, which code page 1251 has.
+  const Text foreign = "\xEF\xBB\xBFStatus=\"\xC3\xBC \xD0\x94 \xF0\x9F\x8E\xB5\"";
+  const struct {
+    const char* name;
+    Text file;
+    bool typed;
+    int32_t lost;
+  } cases[] = {
+      {"foreign letters, typed", foreign, true, 2},
+      {"foreign letters, left alone", foreign, false, 0},
+      {"Cyrillic only, typed", "Status=\"\xD0\x94\"", true, 0},
+      {"held back at a NUL, typed", Text("Status=\"\xC3\xBC\"\0", 12), true, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileBytes(ScriptFilePath(), c.file.data(),
+                               static_cast<uint32_t>(c.file.size()), false));
+    LoadSettings();
+    const Text script = c.typed ? Text("Status=\"typed\"") : CurrentSettings.Script;
+    EXPECT_EQ(RisksOfWritingScript(script).lostCharacters, c.lost) << c.name;
+  }
+}
+
 TEST_F(SettingsFile, OldTemplatesBecomeTheScript) {
   WriteScript("Status=\"ignored this time\"");
   WriteIni(

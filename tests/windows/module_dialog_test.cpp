@@ -412,6 +412,34 @@ TEST_F(ModuleDialog, AScriptSavedByNotepadAsUtf16IsShownAndKeptWhole) {
   EXPECT_NE(reports.back().find("\"? Тест Кино\""), std::string::npos) << reports.back();
 }
 
+// Changed in the dialog, that script is written in its own encoding, but the note sign was
+// read as "?" and would stay so: OK says it first, and a No writes neither file.
+TEST_F(ModuleDialog, OkSaysWhichCharactersAWriteWouldLose) {
+  WriteBytes(ini_, kQuickSettings);
+  const std::string notepad = Utf16File(L"Status2=\"\u266B \u0422\u0435\u0441\u0442\"\r\n");
+  WriteBytes(script_, notepad);
+  Configure([&](DialogView& view) {
+    view.Type(kScript, "Status2=\"? Тест\"\r\nTray=\"\"");
+    view.Click(1011);
+    HWND box = ClickOkForQuestion(view);
+    ASSERT_NE(box, nullptr) << "OK asks";
+    EXPECT_NE(MessageBoxText(box).find("Windows-1251 (1)"), std::string::npos)
+        << MessageBoxText(box);
+    Answer(box, IDNO);
+    Sleep(300);
+    ASSERT_TRUE(IsWindow(view.dialog)) << "No keeps the dialog open";
+    EXPECT_EQ(ReadBytes(script_), notepad);
+    EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << "No writes neither file";
+
+    box = ClickOkForQuestion(view);
+    ASSERT_NE(box, nullptr) << "asked again";
+    Answer(box, IDYES);
+    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "Yes saves as usual";
+  });
+  EXPECT_EQ(ReadBytes(script_), Utf16File(L"Status2=\"? \u0422\u0435\u0441\u0442\"\r\nTray=\"\""));
+  EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
+}
+
 // Every setting's key name, in id order from 1000.
 const char* const kKeys[] = {
     "Enable",        "IfStatus",      "IfPicture",   "IfAny",     "SetPicture",   "SetStatus",
