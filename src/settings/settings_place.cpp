@@ -58,10 +58,17 @@ bool HasReadableFiles(const Text& base) {
   return false;
 }
 
-// The script first, and the settings file only once it is gone: a copy that cannot be
-// removed whole stays whole.
+// The player's copy is read first whenever its settings file is there, also while another
+// program holds it; a script alone does not make it win. Saves always write the settings
+// file, so a script alone is only what a removal cut short leaves.
+bool PlayerCopyWins(const Text& player) {
+  return !player.empty() && FileExists(player + ".ini");
+}
+
+// The settings file first, since it alone makes a place win: a removal cut short leaves
+// either the whole copy or a script that no load reads.
 bool RemoveFiles(const Text& base) {
-  for (const char* extension : {".script", ".ini"}) {
+  for (const char* extension : {".ini", ".script"}) {
     const Text path = base + extension;
     if (FileExists(path) && !RemoveFile(path)) return false;
   }
@@ -83,7 +90,7 @@ Text SettingsReadBase() {
   // The player's copy is the newer whenever it exists, also while another program holds it:
   // passing over it for an older copy would lose it at the next save.
   const Text player = PlayerFolderBase();
-  if (HasFiles(player)) return player;
+  if (PlayerCopyWins(player)) return player;
   if (HasReadableFiles(BesideModuleBase())) return BesideModuleBase();
   return SettingsWriteBase();
 }
@@ -110,7 +117,8 @@ bool RemoveOlderCopy(const Text& base) {
   // Only the player's copy is ever read before the files beside the module.
   const Text player = PlayerFolderBase();
   if (base == player || !HasFiles(player)) return true;
-  return RemoveFiles(player);
+  // A script left alone is harmless and goes at the next save.
+  return RemoveFiles(player) || !PlayerCopyWins(player);
 }
 
 void ForgetSettingsPlace() {

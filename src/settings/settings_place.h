@@ -15,9 +15,9 @@ Text BesideModuleBase();
 // Empty when the player names no settings folder.
 Text PlayerFolderBase();
 
-// Where the files are read from: the player's folder copy when there is one (a save beside
-// the module removes it, so it is always the newer); else the files beside the module when
-// they exist and can be read; else where a save would put them.
+// Where the files are read from: the player's folder copy when its settings file is there
+// (a save beside the module removes it, so it is always the newer); else the files beside
+// the module when they exist and can be read; else where a save would put them.
 Text SettingsReadBase();
 // Where the plug-in keeps files of its own beside the settings (the restore journal): where
 // the settings are read from, unless that is the module's folder and it cannot be written
@@ -33,7 +33,8 @@ Text OtherSettingsBase(const Text& base);
 // Makes the folder of the place when it is the player's (its Plugins subfolder may be new).
 bool MakeSettingsFolder(const Text& base);
 // After a save into base: the copy in the other place that a later load would prefer is
-// removed. False when such a copy stays.
+// removed, its settings file first. False when that file stays, and with it the copy a load
+// prefers.
 bool RemoveOlderCopy(const Text& base);
 // A new load asks the module's folder again whether it can be written; until then the
 // answer is kept (one write probe per load, however often a place is asked for).

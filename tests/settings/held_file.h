@@ -1,5 +1,6 @@
 // A file held open by another program without sharing (a scanner, an indexer, a sync tool,
 // an editor), played by a handle of this process: the system refuses other opens alike.
+// With FILE_SHARE_READ it may still be read, but neither removed nor replaced.
 #pragma once
 
 #ifdef _WIN32
@@ -9,8 +10,8 @@
 
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path)
-      : file_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  explicit HeldFile(const std::string& path, DWORD share = 0)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
   ~HeldFile() { Release(); }
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;

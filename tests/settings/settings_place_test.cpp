@@ -236,16 +236,40 @@ TEST_F(SettingsPlace, ASettingsFileHeldAtLoadIsNotWrittenOver) {
   EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"), ini);
 }
 
-TEST_F(SettingsPlace, AnOlderCopyThatCannotBeRemovedIsToldAndStaysWhole) {
-  ModuleInUnwritableFolder();
-  ASSERT_TRUE(SaveSettings());
-  ModulePath = ModuleBase();
-  LoadSettings();
-  HeldFile script(PlayerBase() + ".script");
-  ASSERT_TRUE(script.held());
-  EXPECT_FALSE(SaveSettings());
-  EXPECT_NE(SaveFailure.find(PlayerBase() + ".script"), Text::npos) << SaveFailure;
-  EXPECT_TRUE(FileExists(PlayerBase() + ".ini")) << "the copy stays whole";
+// The player's copy, older than a save beside the module, with one of its files held by a
+// program that lets others read it but not remove it: what loads next is one save whole,
+// the one the save's answer names.
+TEST_F(SettingsPlace, AnOlderCopyThatCannotBeRemovedNeverLoadsInHalves) {
+  const struct {
+    const char* held;
+    bool saved;
+  } cases[] = {{".ini", false}, {".script", true}};
+  for (const auto& c : cases) {
+    for (const Text& base : {ModuleBase(), PlayerBase()}) {
+      std::remove((base + ".ini").c_str());
+      std::remove((base + ".script").c_str());
+    }
+    ModuleInUnwritableFolder();
+    LoadSettings();
+    CurrentSettings.Values[DelayV] = "2";
+    CurrentSettings.Script = "Status=\"older\"";
+    ASSERT_TRUE(SaveSettings()) << c.held;
+    ModulePath = ModuleBase();
+    LoadSettings();
+    CurrentSettings.Values[DelayV] = "30";
+    CurrentSettings.Script = "Status=\"newer\"";
+    {
+      HeldFile scanner(PlayerBase() + c.held, FILE_SHARE_READ);
+      ASSERT_TRUE(scanner.held()) << c.held;
+      EXPECT_EQ(SaveSettings(), c.saved) << c.held;
+    }
+    if (!c.saved) {
+      EXPECT_NE(SaveFailure.find(PlayerBase() + ".ini"), Text::npos) << SaveFailure;
+    }
+    LoadSettings();
+    EXPECT_EQ(SettingText(DelayV), c.saved ? "30" : "2") << c.held;
+    EXPECT_EQ(CurrentSettings.Script, c.saved ? "Status=\"newer\"" : "Status=\"older\"") << c.held;
+  }
 }
 
 // The player's copy, the newer one, held by another program just while the plug-in starts.
