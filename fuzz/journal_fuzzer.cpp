@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::string kFirstVersionHeader = "Tunepost Open restore journal\t1\r\n";
+
 // Cut-off points tried per accepted journal besides its line ends: a few spread over it.
 constexpr size_t kSpreadCuts = 16;
 
@@ -26,7 +28,8 @@ bool SameEntries(const std::vector<TJournalEntry>& a, const std::vector<TJournal
     if (a[n].Kind != b[n].Kind || a[n].Account != b[n].Account ||
         a[n].ProfileFolder != b[n].ProfileFolder || a[n].ExecutablePath != b[n].ExecutablePath ||
         !SameStatus(a[n].Saved, b[n].Saved) || !SameStatus(a[n].LastSet, b[n].LastSet) ||
-        a[n].PendingFileEdit != b[n].PendingFileEdit) {
+        a[n].PendingFileEdit != b[n].PendingFileEdit || a[n].Writing != b[n].Writing ||
+        !SameStatus(a[n].AlsoWritten, b[n].AlsoWritten)) {
       return false;
     }
   }
@@ -51,16 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzzing::PropertyBroken("a refused journal left entries", fuzzing::Shown(journal));
     return 0;
   }
-  if (entries.size() > static_cast<size_t>(kClientSlotCount)) {
-    fuzzing::PropertyBroken("more entries than client slots", fuzzing::Shown(journal));
+  if (entries.size() > static_cast<size_t>(kJournalEntryLimit)) {
+    fuzzing::PropertyBroken("more entries than a journal holds", fuzzing::Shown(journal));
   }
-  // What was read is what the plug-in would have written for it, byte for byte.
+  // What was read is what the plug-in would have written for it, byte for byte; a journal
+  // of the first version comes back in the version written today, with the same entries.
   const std::string written = JournalText(entries);
+  const bool firstVersion =
+      journal.compare(0, kFirstVersionHeader.size(), kFirstVersionHeader) == 0;
   std::vector<TJournalEntry> again;
   if (!ParseJournal(written, again) || !SameEntries(entries, again)) {
     fuzzing::PropertyBroken("the entries read do not come back", fuzzing::Shown(written));
   }
-  if (written != journal) {
+  if (!firstVersion && written != journal) {
     fuzzing::PropertyBroken("an accepted journal is not the one its entries write",
                             fuzzing::Shown(journal) + "\nwrites\n" + fuzzing::Shown(written));
   }

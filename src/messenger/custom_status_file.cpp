@@ -42,6 +42,26 @@ Text RestoredCustomStatusText(const TClient& slot, const Text& text) {
   return result;
 }
 
+bool CustomStatusEntry(const Text& text, int32_t picture, TStatus& entry) {
+  if (picture < 0) return false;
+  const Text lineEnd = kLineEnd;
+  size_t start = 0;
+  for (int32_t n = 0; n < picture; ++n) {
+    start = text.find(lineEnd, start);
+    if (start == Text::npos) return false;
+    start += lineEnd.size();
+  }
+  const size_t end = text.find(lineEnd, start);
+  if (end == Text::npos) return false;
+  const Text line = text.substr(start, end - start);
+  const size_t separator = line.find(kCustomStatusSeparator);
+  if (separator == Text::npos) return false;
+  entry.Picture = picture;
+  entry.Status = line.substr(0, separator);
+  entry.Status2 = line.substr(separator + Text(kCustomStatusSeparator).size());
+  return true;
+}
+
 bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet) {
   return lastSet.Picture >= 1 && text.find(EntryLine(lastSet)) != Text::npos;
 }

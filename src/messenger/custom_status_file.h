@@ -14,6 +14,9 @@ Text QipStoredText(const Text& text);
 // The file's text with line 0 emptied and the entry of the plug-in's last texts (LastSet)
 // replaced by the saved texts.
 Text RestoredCustomStatusText(const TClient& slot, const Text& text);
+// The texts the file keeps for the picture (line n for picture n); false when the file has
+// no such line.
+bool CustomStatusEntry(const Text& text, int32_t picture, TStatus& entry);
 // Whether the file's text still holds the entry of the plug-in's last texts, that is, whether
 // an edit not made yet still has something to give back.
 bool CustomStatusFileStillHolds(const Text& text, const TStatus& lastSet);

@@ -8,6 +8,8 @@
 
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
+#include "messenger/custom_status_file.h"
+#include "messenger/own_statuses.h"
 #include "messenger/restore_journal_win.h"
 #include "messenger/rnq_link_win.h"
 #include "messenger/status_control.h"
@@ -79,6 +81,30 @@ bool ServedByRnqLink(DWORD processId, HWND window) {
          RnqLinkWindowOf(processId) != nullptr;
 }
 
+// What a slot just filled found the client showing, where that is the plug-in's own texts
+// (a client that kept the track through a switch of account, a restart or a slot let go
+// of), is not the user's status: QIP's file keeps the account's own texts for the picture;
+// wherever those are not known the picture stays with empty texts.
+void NeverTakeOwnTexts(TClient& slot) {
+  TStatus& saved = slot.Saved[slot.SavedIndex];
+  if (slot.ProcessId == 0 || !IsOwnStatus(saved)) return;
+  TStatus users;
+  users.Picture = saved.Picture;
+  Text text;
+  TStatus kept;
+  if (IsQipSlot(slot) && ReadWholeFile(slot.ProfileFolder + kCustomStatusFileName, text) &&
+      CustomStatusEntry(text, saved.Picture, kept) && !IsOwnStatus(kept)) {
+    users = kept;
+  }
+  saved = users;
+}
+
+// The main window of R&Q worked through its form names no account: its caption may change
+// at will, and the slot goes on.
+bool CaptionNamesAccount(const TClient& slot) {
+  return IsQipSlot(slot) || IsRnqLinkSlot(slot);
+}
+
 bool Abandon(TClient& slot, bool result) {
   ClearSlot(slot);
   return result;
@@ -116,7 +142,10 @@ void ConsiderWindow(DWORD processId, HWND window) {
     // The window shows something else now: the slot is filled afresh, once its status is
     // given back. Under another account the window is no longer the old account's: its
     // file gets the status instead.
-    if (slot.MainWindow.Text != current.Text) {
+    if (slot.MainWindow.Text != current.Text && !CaptionNamesAccount(slot)) {
+      slot.MainWindow.Text = current.Text;
+      slot.MainWindow.Caption = current.Caption;
+    } else if (slot.MainWindow.Text != current.Text) {
       if (ProfileFolderFor(slot, current.Text) != slot.ProfileFolder) {
         ReleaseForAnotherAccount(slot);
       } else {
@@ -132,6 +161,7 @@ void ConsiderWindow(DWORD processId, HWND window) {
     if (slot.ProcessId == 0) {
       FillSlot(slot, processId, window);
       TakeOverAwaitingEntry(slot);
+      NeverTakeOwnTexts(slot);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/driver_rules.h"
+#include "messenger/restore_journal_win.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
 
@@ -232,6 +233,7 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
     if (!go && SettingChecked(IfStatus)) go = ShowsReferenceStatus(shown.Status);
     if (!go || (!WouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
   }
+  if (!restoring) JournalAheadOfWrite(slot, WrittenStatus(want, false, target));
   FillQipForm(slot, want, restoring, target);
   TStatus after = ReadClientStatus(slot);
   slot.LastSetUnknown = !ClientAnswers();

@@ -11,25 +11,23 @@ const char kJournalRnqLink[] = "RnQPlugin";
 
 namespace {
 
-const char kHeader[] = "Tunepost Open restore journal\t1";
+const char kHeader[] = "Tunepost Open restore journal\t2";
+// A journal of the first version, without the fields of a write under way.
+const char kFirstHeader[] = "Tunepost Open restore journal\t1";
 const char kEndField[] = "end";
 const char kLineEnd[] = "\r\n";
 const char kFieldSeparator = '\t';
 const char kJournalSuffix[] = ".journal";
 const char kAsideSuffix[] = ".bad";
 
-// Every client slot, every file edit still to be made and every entry of a journal left
-// behind that still waits for its client: each at most one per client, and clients fewer
-// than this by far. A damaged count of this size is caught.
-constexpr int32_t kJournalEntryLimit = 1024;
 // Far above the engine's own texts (what the script makes) and anything a client shows;
 // paths stay below 260.
 constexpr size_t kJournalTextLimit = 16 * kMaxTextLength;
 // Picture lists hold some tens of pictures; -1 is "no selection".
 constexpr int32_t kJournalPictureLimit = 999;
-// Fields of an entry, and how many of them are texts.
-constexpr size_t kEntryFields = 11;
-constexpr size_t kEntryTexts = 7;
+// Fields of an entry, and of an entry of the first version.
+constexpr size_t kEntryFields = 15;
+constexpr size_t kFirstEntryFields = 11;
 // Larger than any journal of real clients by far (a few slots, texts of some hundred
 // characters): anything bigger is not read.
 constexpr size_t kJournalSizeLimit = 64 * 1024 * 1024;
@@ -120,7 +118,11 @@ Text EntryLine(const TJournalEntry& entry) {
                                      std::to_string(entry.LastSet.Picture),
                                      entry.LastSet.Status,
                                      entry.LastSet.Status2,
-                                     entry.PendingFileEdit ? "1" : "0"};
+                                     entry.PendingFileEdit ? "1" : "0",
+                                     entry.Writing ? "1" : "0",
+                                     std::to_string(entry.AlsoWritten.Picture),
+                                     entry.AlsoWritten.Status,
+                                     entry.AlsoWritten.Status2};
   Text line;
   for (size_t n = 0; n < kEntryFields; ++n) {
     // Numbers and the flag pass the escape unchanged.
@@ -129,18 +131,26 @@ Text EntryLine(const TJournalEntry& entry) {
   return line;
 }
 
-bool ParseEntry(const Text& line, TJournalEntry& entry) {
+bool ParseFlag(const Text& field, bool& flag) {
+  flag = field == "1";
+  return field == "0" || field == "1";
+}
+
+bool ParseStatus(const Text* f, TStatus& status) {
+  return ParseNumber(f[0], -1, kJournalPictureLimit, status.Picture) &&
+         Unescaped(f[1], status.Status) && Unescaped(f[2], status.Status2);
+}
+
+bool ParseEntry(const Text& line, size_t fields, TJournalEntry& entry) {
   const std::vector<Text> f = Split(line, Text(1, kFieldSeparator));
-  if (f.size() != kEntryFields || !KnownKind(f[0]) || (f[10] != "0" && f[10] != "1")) return false;
+  if (f.size() != fields || !KnownKind(f[0])) return false;
   entry = TJournalEntry();
   entry.Kind = f[0];
-  entry.PendingFileEdit = f[10] == "1";
-  return Unescaped(f[1], entry.Account) && Unescaped(f[2], entry.ProfileFolder) &&
-         Unescaped(f[3], entry.ExecutablePath) &&
-         ParseNumber(f[4], -1, kJournalPictureLimit, entry.Saved.Picture) &&
-         Unescaped(f[5], entry.Saved.Status) && Unescaped(f[6], entry.Saved.Status2) &&
-         ParseNumber(f[7], -1, kJournalPictureLimit, entry.LastSet.Picture) &&
-         Unescaped(f[8], entry.LastSet.Status) && Unescaped(f[9], entry.LastSet.Status2);
+  return ParseFlag(f[10], entry.PendingFileEdit) && Unescaped(f[1], entry.Account) &&
+         Unescaped(f[2], entry.ProfileFolder) && Unescaped(f[3], entry.ExecutablePath) &&
+         ParseStatus(&f[4], entry.Saved) && ParseStatus(&f[7], entry.LastSet) &&
+         (fields == kFirstEntryFields ||
+          (ParseFlag(f[11], entry.Writing) && ParseStatus(&f[12], entry.AlsoWritten)));
 }
 
 // The lines between the line ends, of a text that ends with one and is not too big.
@@ -162,13 +172,14 @@ bool ParseEndLine(const Text& line, size_t entryCount) {
 }
 
 bool ParseLines(const std::vector<Text>& lines, std::vector<TJournalEntry>& entries) {
-  if (lines.size() < 2 || lines.front() != kHeader ||
+  if (lines.size() < 2 || (lines.front() != kHeader && lines.front() != kFirstHeader) ||
       !ParseEndLine(lines.back(), lines.size() - 2)) {
     return false;
   }
+  const size_t fields = lines.front() == kHeader ? kEntryFields : kFirstEntryFields;
   for (size_t n = 1; n + 1 < lines.size(); ++n) {
     TJournalEntry entry;
-    if (!ParseEntry(lines[n], entry)) return false;
+    if (!ParseEntry(lines[n], fields, entry)) return false;
     entries.push_back(entry);
   }
   return true;
@@ -186,7 +197,7 @@ Text JournalText(const std::vector<TJournalEntry>& entries) {
   for (const TJournalEntry& entry : entries) {
     const Text line = EntryLine(entry);
     TJournalEntry check;
-    if (count == kJournalEntryLimit || !ParseEntry(line, check)) continue;
+    if (count == kJournalEntryLimit || !ParseEntry(line, kEntryFields, check)) continue;
     body += line + kLineEnd;
     ++count;
   }

@@ -5,18 +5,20 @@
 //
 // Format: plain text in code page 1251, every line ended by CR LF:
 //
-//   Tunepost Open restore journal<TAB>1
+//   Tunepost Open restore journal<TAB>2
 //   <entry>                                  one line per client to give back to
 //   end<TAB><number of entries>
 //
-// An entry is 11 fields separated by TABs: client kind ("QIP", "RnQ" for R&Q worked
+// An entry is 15 fields separated by TABs: client kind ("QIP", "RnQ" for R&Q worked
 // through its status form, "RnQPlugin" for R&Q worked through our plug-in), account (the main
 // window's text), profile folder, executable path, saved picture, saved short text, saved
 // long text, last-set picture, last-set short text, last-set long text, pending file edit
-// ("1" or "0"). Pictures are decimal numbers from -1. Inside texts a backslash escapes a
-// backslash ("\\"), a TAB ("\t"), a CR ("\r") and an LF ("\n"), so an entry is always one
-// line. The end line makes a file cut off anywhere fail to read; a journal that is not whole
-// and well formed is never trusted in part.
+// ("1" or "0"), a write whose outcome is not known ("1" or "0"), and that write's picture,
+// short text and long text (the client shows them or the last-set ones). A journal of
+// version 1 has the first 11 fields only, and is read as well. Pictures are decimal numbers from
+// -1. Inside texts a backslash escapes a backslash ("\\"), a TAB ("\t"), a CR ("\r") and an LF
+// ("\n"), so an entry is always one line. The end line makes a file cut off anywhere fail to read;
+// a journal that is not whole and well formed is never trusted in part.
 #pragma once
 
 #include <vector>
@@ -28,6 +30,11 @@ extern const char kJournalQip[];
 extern const char kJournalRnq[];
 extern const char kJournalRnqLink[];
 
+// Every client slot, every file edit still to be made and every entry of a journal left
+// behind that still waits for its client: each at most one per client, and clients fewer
+// than this by far. A damaged count above it is caught.
+constexpr int32_t kJournalEntryLimit = 1024;
+
 // One slot that has something to give back. Saved and LastSet carry no Tray text.
 struct TJournalEntry {
   Text Kind;
@@ -38,6 +45,10 @@ struct TJournalEntry {
   TStatus LastSet;
   // A QIP file edit that could not be made yet and is to be tried again.
   bool PendingFileEdit = false;
+  // A write of the plug-in's own texts under way, or left unanswered: the client shows
+  // either LastSet or these.
+  bool Writing = false;
+  TStatus AlsoWritten;
 };
 
 // The journal's path for the settings files' common base (the module's path).

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "messenger/client_conversation_win.h"
+#include "messenger/custom_status_file.h"
 #include "messenger/driver_rules.h"
+#include "messenger/own_statuses.h"
 #include "messenger/restore_journal.h"
 #include "messenger/status_control.h"
 #include "settings/settings_model.h"
@@ -32,6 +34,46 @@ bool gUnread = false;
 // the restore's rule was applied, its process ended, a slot took the entry over, or the
 // plug-in let go of everything at switch-off.
 std::vector<TJournalEntry> gAwaiting;
+
+// A write of the plug-in's texts recorded ahead of it, from just before it is made until the
+// slot knows what the client shows afterwards.
+struct WriteUnderWay {
+  DWORD processId = 0;
+  HWND window = nullptr;
+  TStatus before;
+  TStatus written;
+};
+std::vector<WriteUnderWay> gWrites;
+
+bool IsWriteOf(const WriteUnderWay& write, const TClient& slot) {
+  return slot.ProcessId != 0 && write.processId == slot.ProcessId &&
+         write.window == slot.MainWindow.Handle;
+}
+
+const WriteUnderWay* WriteOf(const TClient& slot) {
+  for (const WriteUnderWay& write : gWrites) {
+    if (IsWriteOf(write, slot)) return &write;
+  }
+  return nullptr;
+}
+
+// A write is settled once its slot read what the client shows afterwards, or has gone.
+bool Settled(const WriteUnderWay& write) {
+  for (const TClient& slot : CurrentSettings.ClientSlots) {
+    if (IsWriteOf(write, slot)) return !slot.LastSetUnknown;
+  }
+  return true;
+}
+
+void SettleWrites() {
+  for (size_t i = 0; i < gWrites.size();) {
+    if (Settled(gWrites[i])) {
+      gWrites.erase(gWrites.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
 
 // The kinds in the order of KnownClients.
 const char* const kKindOfKnownClient[kKnownClientCount] = {kJournalQip, kJournalRnq,
@@ -63,13 +105,27 @@ TJournalEntry EntryOf(const TClient& slot, bool pending) {
   entry.LastSet = slot.LastSet;
   entry.LastSet.Tray.clear();
   entry.PendingFileEdit = pending;
+  if (const WriteUnderWay* write = WriteOf(slot)) {
+    // The client shows LastSet or the other one of the write's two ends.
+    entry.Writing = true;
+    entry.AlsoWritten =
+        StatusesDiffer(slot.LastSet, write->written) ? write->written : write->before;
+    entry.AlsoWritten.Tray.clear();
+  }
   return entry;
 }
 
 // A slot has something to give back while the client may show what the plug-in wrote.
 bool HasSomethingToGiveBack(const TClient& slot) {
   return slot.ProcessId != 0 &&
-         (slot.LastSetUnknown || StatusesDiffer(slot.LastSet, slot.Saved[slot.SavedIndex]));
+         (slot.LastSetUnknown || StatusesDiffer(slot.LastSet, slot.Saved[slot.SavedIndex]) ||
+          WriteOf(slot) != nullptr);
+}
+
+// Whether the client's status is one the entry says the plug-in left it with.
+bool ShowsEntrysWrite(const TJournalEntry& entry, const TStatus& shown) {
+  return !StatusesDiffer(shown, entry.LastSet) ||
+         (entry.Writing && !StatusesDiffer(shown, entry.AlsoWritten));
 }
 
 std::vector<TJournalEntry> CurrentEntries() {
@@ -97,6 +153,8 @@ HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId, bool& answers
     ClientOperation operation(processId, ClientOperation::kFresh);
     const Text text = ClientWindowText(window);
     answers = operation.Answered();
+    // R&Q's main window names no account: its program is all there is to know it by.
+    if (entry.Kind == kJournalRnq) return window;
     if ((answers ? text : WindowCaption(window)) == entry.Account) return window;
   }
   return nullptr;
@@ -113,6 +171,13 @@ void GiveBackByFileOf(const TJournalEntry& entry) {
   slot.ExecutablePath = entry.ExecutablePath;
   slot.Saved[0] = entry.Saved;
   slot.LastSet = entry.LastSet;
+  // A write under way at the crash may have reached the file instead.
+  Text text;
+  if (entry.Writing && ReadWholeFile(entry.ProfileFolder + kCustomStatusFileName, text) &&
+      !CustomStatusFileStillHolds(text, entry.LastSet) &&
+      CustomStatusFileStillHolds(text, entry.AlsoWritten)) {
+    slot.LastSet = entry.AlsoWritten;
+  }
   GiveBackByFile(slot);
 }
 
@@ -134,9 +199,12 @@ bool GiveBackToRunningClient(const TJournalEntry& entry, DWORD processId, HWND w
       return false;
     }
   }
+  // The fill took what the client shows.
+  const TStatus shown = slot.Saved[0];
   slot.SavedIndex = 0;
   slot.Saved[0] = entry.Saved;
-  slot.LastSet = entry.LastSet;
+  slot.LastSet = entry.Writing && !StatusesDiffer(shown, entry.AlsoWritten) ? entry.AlsoWritten
+                                                                            : entry.LastSet;
   RestoreStatus(slot);
   // A client that did not answer the restore keeps its slot.
   const bool answered = slot.ProcessId == 0;
@@ -160,7 +228,7 @@ bool GiveBackAfterCrash(const TJournalEntry& entry) {
 
 bool ServesEntry(const TClient& slot, const TJournalEntry& entry) {
   return slot.ProcessId != 0 && entry.Kind == KindOf(slot) &&
-         slot.MainWindow.Text == entry.Account &&
+         (entry.Kind == kJournalRnq || slot.MainWindow.Text == entry.Account) &&
          SameText(slot.ExecutablePath, entry.ExecutablePath);
 }
 
@@ -169,7 +237,7 @@ bool ServesEntry(const TClient& slot, const TJournalEntry& entry) {
 // entry's saved status takes its place. The slot's own restore does the rest.
 void TakeOver(TClient& slot, const TJournalEntry& entry) {
   for (int32_t n = 0; n <= slot.SavedIndex; ++n) {
-    if (!StatusesDiffer(slot.Saved[n], entry.LastSet)) slot.Saved[n] = entry.Saved;
+    if (ShowsEntrysWrite(entry, slot.Saved[n])) slot.Saved[n] = entry.Saved;
   }
 }
 
@@ -187,6 +255,8 @@ bool TakenOverBySlot(const TJournalEntry& entry) {
 // where there is one, else as after a crash; what did not answer is kept for another try.
 void ActOnEntries(const std::vector<TJournalEntry>& entries) {
   for (const TJournalEntry& entry : entries) {
+    RememberOwnStatus(entry.LastSet, entry.Saved);
+    if (entry.Writing) RememberOwnStatus(entry.AlsoWritten, entry.Saved);
     if (!TakenOverBySlot(entry) && GiveBackAfterCrash(entry)) gAwaiting.push_back(entry);
   }
 }
@@ -212,6 +282,22 @@ void ReadJournalLeftBehind() {
   ActOnEntries(entries);
 }
 
+// The journal rewritten when what is to be given back has changed, deleted when nothing is
+// left.
+void WriteCurrentJournal() {
+  if (gJournalPath.empty() || gUnread) return;
+  std::vector<TJournalEntry> entries = CurrentEntries();
+  if (entries.empty()) {
+    if (!gWritten.empty() && DeleteJournal(gJournalPath)) gWritten.clear();
+    return;
+  }
+  Text text = JournalText(entries);
+  if (text == gWritten) return;
+  // The settings' place may be a folder no save has made yet.
+  MakeSettingsFolder(gSettingsBase);
+  if (WriteJournal(gJournalPath, entries)) gWritten = text;
+}
+
 }  // namespace
 
 void RecoverFromRestoreJournal(const Text& settingsBase) {
@@ -219,6 +305,7 @@ void RecoverFromRestoreJournal(const Text& settingsBase) {
   gJournalPath = settingsBase.empty() ? Text() : JournalPath(settingsBase);
   gWritten.clear();
   gAwaiting.clear();
+  gWrites.clear();
   ReadJournalLeftBehind();
   KeepRestoreJournal();
 }
@@ -258,16 +345,26 @@ void ReleaseAwaitingEntries() {
   gAwaiting = unanswered;
 }
 
-void KeepRestoreJournal() {
-  if (gJournalPath.empty() || gUnread) return;
-  std::vector<TJournalEntry> entries = CurrentEntries();
-  if (entries.empty()) {
-    if (!gWritten.empty() && DeleteJournal(gJournalPath)) gWritten.clear();
-    return;
+void JournalAheadOfWrite(const TClient& slot, const TStatus& written) {
+  if (CurrentSettings.RestoreDepth > 0 || !CurrentSettings.Playing) return;
+  RememberOwnStatus(written, slot.Saved[slot.SavedIndex]);
+  if (!StatusesDiffer(written, slot.LastSet)) return;
+  WriteUnderWay write;
+  write.processId = slot.ProcessId;
+  write.window = slot.MainWindow.Handle;
+  write.before = slot.LastSet;
+  write.written = written;
+  for (WriteUnderWay& known : gWrites) {
+    if (IsWriteOf(known, slot)) {
+      known = write;
+      return WriteCurrentJournal();
+    }
   }
-  Text text = JournalText(entries);
-  if (text == gWritten) return;
-  // The settings' place may be a folder no save has made yet.
-  MakeSettingsFolder(gSettingsBase);
-  if (WriteJournal(gJournalPath, entries)) gWritten = text;
+  gWrites.push_back(write);
+  WriteCurrentJournal();
+}
+
+void KeepRestoreJournal() {
+  SettleWrites();
+  WriteCurrentJournal();
 }

@@ -30,6 +30,12 @@ void KeepUnansweredSlot(const TClient& slot);
 // a QIP that still does not answer gets its file edit, as a slot let go of does, and every
 // entry still unanswered stays in the journal for the next init.
 void ReleaseAwaitingEntries();
+// Before a cycle writes the plug-in's own texts into the slot's client (never for a
+// give-back): they are remembered as the plug-in's own, and the journal records the write
+// before it is made, so that a crash at any moment of it can be mended: the client then shows
+// the slot's LastSet or the written status, and either is given back. The record stays until
+// the slot knows the write's outcome.
+void JournalAheadOfWrite(const TClient& slot, const TStatus& written);
 // After every cycle and restore: the journal rewritten when what is to be given back has
 // changed (never merely because a cycle ran), deleted when nothing is left. Its folder is
 // made when the settings' place does not exist yet (the player's Plugins folder).

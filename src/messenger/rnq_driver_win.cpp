@@ -4,6 +4,7 @@
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/driver_rules.h"
+#include "messenger/restore_journal_win.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
 
@@ -86,6 +87,10 @@ bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   bool go =
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   if (!go || !WouldChange(shown, wanted)) return true;
+  TStatus written = shown;
+  if (SettingChecked(SetStatus)) written.Status = wanted.Status;
+  if (SettingChecked(SetLongStatus)) written.Status2 = wanted.Status2;
+  JournalAheadOfWrite(slot, written);
   HWND form = slot.StatusForm.Handle;
   if (SettingChecked(Compatible)) {
     ClickCell(form, 0);

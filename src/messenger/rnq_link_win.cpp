@@ -4,6 +4,7 @@
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/driver_rules.h"
+#include "messenger/restore_journal_win.h"
 #include "messenger/rnq_link.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"
@@ -187,6 +188,7 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   const TStatus wanted = Wanted(shown, request);
   if (!go || !StatusesDiffer(shown, wanted)) return true;
+  JournalAheadOfWrite(slot, wanted);
   RnqLinkAnswer answer;
   // The plug-in gives the user's own status back by itself when R&Q quits or the player
   // ends first.

@@ -10,7 +10,7 @@ namespace {
 
 // The base letter of each character from U+00C0 to U+017F; "*" where the nearest form has
 // more letters than one (kSpelledOut). Every character there is a Latin letter with a mark
-// except × (x) and ÷ (/).
+// except the signs of multiplication (x) and division (/).
 constexpr char kLatinBase[] =
     "AAAAAA*CEEEEIIIIDNOOOOOxOUUUUY**"
     "aaaaaa*ceeeeiiiidnooooo/ouuuuy*y"

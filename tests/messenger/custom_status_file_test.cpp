@@ -185,3 +185,27 @@ TEST_F(CustomStatusFolder, AFileHeldOpenByAnotherProgramIsLeftAlone) {
 #endif
 
 }  // namespace
+
+// The account's own texts for a picture, as a fill looks them up in place of the plug-in's.
+TEST(CustomStatusFile, TheEntryOfAPicture) {
+  const Text file = Text(kSep) + "\r\nЗлой" + kSep + "очень\r\n" + kSep + "только длинный\r\n" +
+                    "без разделителя\r\nпоследняя" + kSep + "без конца";
+  const struct {
+    int32_t picture;
+    bool found;
+    const char* status;
+    const char* status2;
+  } cases[] = {
+      {0, true, "", ""},   {1, true, "Злой", "очень"}, {2, true, "", "только длинный"},
+      {3, false, "", ""},  {4, false, "", ""},         {5, false, "", ""},
+      {-1, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    TStatus entry;
+    ASSERT_EQ(CustomStatusEntry(file, c.picture, entry), c.found) << c.picture;
+    if (!c.found) continue;
+    EXPECT_EQ(entry.Picture, c.picture);
+    EXPECT_EQ(entry.Status, c.status) << c.picture;
+    EXPECT_EQ(entry.Status2, c.status2) << c.picture;
+  }
+}

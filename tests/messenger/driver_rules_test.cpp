@@ -1,7 +1,8 @@
 // The drivers' rules that need no window.
+#include "messenger/driver_rules.h"
+
 #include <gtest/gtest.h>
 
-#include "messenger/driver_rules.h"
 #include "settings/settings_model.h"
 
 namespace {

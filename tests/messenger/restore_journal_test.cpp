@@ -51,6 +51,10 @@ void ExpectSame(const TJournalEntry& a, const TJournalEntry& b, const char* name
   EXPECT_EQ(a.LastSet.Status, b.LastSet.Status) << name;
   EXPECT_EQ(a.LastSet.Status2, b.LastSet.Status2) << name;
   EXPECT_EQ(a.PendingFileEdit, b.PendingFileEdit) << name;
+  EXPECT_EQ(a.Writing, b.Writing) << name;
+  EXPECT_EQ(a.AlsoWritten.Picture, b.AlsoWritten.Picture) << name;
+  EXPECT_EQ(a.AlsoWritten.Status, b.AlsoWritten.Status) << name;
+  EXPECT_EQ(a.AlsoWritten.Status2, b.AlsoWritten.Status2) << name;
 }
 
 void ExpectRoundTrip(const std::vector<TJournalEntry>& entries, const char* name) {
@@ -61,10 +65,13 @@ void ExpectRoundTrip(const std::vector<TJournalEntry>& entries, const char* name
 }
 
 std::vector<TJournalEntry> TwoSlots() {
-  return {
+  std::vector<TJournalEntry> slots = {
       Entry(kJournalQip, "111", Status(3, "Дома", "Вернусь\r\nк вечеру"),
             Status(11, "Кино", "Группа крови\tс табуляцией\\и\\обратной чертой"), true),
       Entry(kJournalRnq, "Мой\tR&Q\\", Status(0, "", ""), Status(-1, "\\n\\t", "\r\n\r"), false)};
+  slots[1].Writing = true;
+  slots[1].AlsoWritten = Status(5, "Кино\t", "Группа\\крови\r\n");
+  return slots;
 }
 
 TEST(RestoreJournal, EntriesComeBackExactly) {
@@ -92,10 +99,31 @@ TEST(RestoreJournal, OneReadableLinePerEntry) {
   entry.ExecutablePath = "C:\\QIP\\qip.exe";
   EXPECT_EQ(
       JournalText({entry}),
-      "Tunepost Open restore journal\t1\r\n"
+      "Tunepost Open restore journal\t2\r\n"
       "QIP\t111\tC:\\\\QIP\\\\Users\\\\111\\\\\tC:\\\\QIP\\\\qip.exe\t0\tДома\ta\\\\b\t11\tКино\t"
-      "Группа\\r\\nкрови\\t!\t1\r\n"
+      "Группа\\r\\nкрови\\t!\t1\t0\t0\t\t\r\n"
       "end\t1\r\n");
+}
+
+// A journal left by the version before the write under way was recorded is read as it was.
+TEST(RestoreJournal, AJournalOfTheFirstVersionIsRead) {
+  const Text first =
+      "Tunepost Open restore journal\t1\r\n"
+      "QIP\t111\tC:\\\\Users\\\\111\\\\\tC:\\\\qip.exe\t3\tДома\tк вечеру\t11\tКино\tx\t1\r\n"
+      "end\t1\r\n";
+  std::vector<TJournalEntry> entries;
+  ASSERT_TRUE(ParseJournal(first, entries));
+  ASSERT_EQ(entries.size(), 1u);
+  TJournalEntry expected =
+      Entry(kJournalQip, "111", Status(3, "Дома", "к вечеру"), Status(11, "Кино", "x"), true);
+  expected.ProfileFolder = "C:\\Users\\111\\";
+  expected.ExecutablePath = "C:\\qip.exe";
+  ExpectSame(entries[0], expected, "first version");
+  EXPECT_FALSE(
+      ParseJournal("Tunepost Open restore journal\t1\r\n"
+                   "QIP\t111\tf\te\t3\tДома\tк вечеру\t11\tКино\tx\t1\t0\t0\t\t\r\nend\t1\r\n",
+                   entries))
+      << "the fields of a later version under the first version's header";
 }
 
 TEST(RestoreJournal, EntriesNoReaderWouldAcceptAreLeftOut) {
@@ -140,12 +168,17 @@ TEST(RestoreJournal, DamagedJournalsAreRefusedWhole) {
   const Text head = "Tunepost Open restore journal\t1\r\n";
   const Text good =
       "QIP\t111\tC:\\\\Users\\\\111\\\\\tC:\\\\qip.exe\t0\tOff\tHome\t11\tКино\tx\t0\r\n";
+  const Text head2 = "Tunepost Open restore journal\t2\r\n";
+  const Text good2 =
+      "QIP\t111\tC:\\\\Users\\\\111\\\\\tC:\\\\qip."
+      "exe\t0\tOff\tHome\t11\tКино\tx\t0\t1\t11\tКино\ty\r\n";
   const Text end = "end\t2\r\n";
   // One more than any run holds: every slot, file edit and waiting entry, many times over.
   Text tooMany;
   for (int n = 0; n < 1025; ++n) tooMany += good;
   std::vector<TJournalEntry> entries;
   ASSERT_TRUE(ParseJournal(head + good + good + end, entries)) << "the undamaged journal";
+  ASSERT_TRUE(ParseJournal(head2 + good2 + good2 + end, entries)) << "the undamaged journal, 2";
 
   const struct {
     const char* name;
@@ -155,7 +188,13 @@ TEST(RestoreJournal, DamagedJournalsAreRefusedWhole) {
       {"garbage", "\x01\xff garbage\r\n"},
       {"zero bytes", Text(64, '\0')},
       {"other header", "Tunepost restore journal\t1\r\n" + good + good + end},
-      {"newer version", "Tunepost Open restore journal\t2\r\n" + good + good + end},
+      {"newer version", "Tunepost Open restore journal\t3\r\n" + good2 + good2 + end},
+      {"first version's entries under the second's header", head2 + good + good + end},
+      {"fourteen fields", head2 + good2 + "QIP\t1\tf\te\t0\tO\tH\t11\tК\tx\t0\t1\t11\tК\r\n" + end},
+      {"writing flag 2",
+       head2 + good2 + "QIP\t1\tf\te\t0\tO\tH\t11\tК\tx\t0\t2\t11\tК\ty\r\n" + end},
+      {"written picture not a number",
+       head2 + good2 + "QIP\t1\tf\te\t0\tO\tH\t11\tК\tx\t0\t1\tx\tК\ty\r\n" + end},
       {"header only", head},
       {"no end line", head + good + good},
       {"count too high", head + good + good + "end\t3\r\n"},

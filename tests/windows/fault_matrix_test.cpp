@@ -318,6 +318,29 @@ TEST_F(LateInThePostingCycle, ThenThePlayerStopsAndCloses) {
   ExpectUsersRnq(*rnq);
 }
 
+// The player crashes as soon as the late confirmations are carried out, before the module
+// has read the clients again: what they show then is the plug-in's write, recorded before
+// it was made, and the restart gives the user's status back.
+TEST_F(LateInThePostingCycle, ThenThePlayerCrashes) {
+  auto qip = Qip("104");
+  auto rnq = Rnq();
+  ASSERT_TRUE(qip->Run("slow 1500 ok 2\n"));
+  ASSERT_TRUE(rnq->Run("slow 1500 enter 2\n"));
+  Play();
+  ASSERT_TRUE(rnq->WaitForLine("slow done", kWaitMs));
+  ASSERT_TRUE(qip->WaitForLine("slow done", kWaitMs));
+  CrashAndRestart();
+  AwaitTrack(*qip);
+  AwaitTrack(*rnq);
+  ASSERT_TRUE(WaitUntil([&] { return LastConfirm(*rnq) == kUsersRnqConfirm; }))
+      << LastConfirm(*rnq);
+  ASSERT_TRUE(WaitUntil([&] { return LastConfirm(*qip) == kUsersQipConfirm; }))
+      << LastConfirm(*qip);
+  Close();
+  ExpectUsersQip(*qip, "104");
+  ExpectUsersRnq(*rnq);
+}
+
 TEST_F(LateInThePostingCycle, ThenTheDialogsOkThenStopAndClose) {
   auto qip = Qip("103");
   auto rnq = Rnq();
@@ -551,9 +574,17 @@ TEST_F(FaultMatrix, AStatusSetByHandIsTheUsers) {
 }
 
 // QIP switches to another account while the music plays: the old account's file gets the
-// user's status back; the window, now the other account's, is not given it.
+// user's status back; the window, now the other account's, is not given it, and the track
+// the form still shows is never the new account's own: the new account gets its own texts
+// from its file.
 TEST_F(FaultMatrix, AnAccountSwitchWhileMusicPlays) {
   auto qip = Qip("205");
+  const std::string othersFile = QipFile("На работе", "До шести");
+  const std::string othersPath = ProfileFile(*qip, "555");
+  const std::string othersFolder = othersPath.substr(0, othersPath.rfind('\\'));
+  CreateDirectoryA(othersFolder.substr(0, othersFolder.rfind('\\')).c_str(), nullptr);
+  CreateDirectoryA(othersFolder.c_str(), nullptr);
+  WriteBytes(othersPath, othersFile);
   Play();
   AwaitTrack(*qip);
   AwaitCycles(1);
@@ -564,6 +595,24 @@ TEST_F(FaultMatrix, AnAccountSwitchWhileMusicPlays) {
   ExpectUsersQipFile(*qip, "205");
   for (const std::string& line : qip->Log())
     EXPECT_NE(line, kUsersQipConfirm) << "written into the other account";
+  EXPECT_EQ(LastConfirm(*qip), "confirm picture=11 status=\"На работе\" status2=\"До шести\"");
+  const Shown shown = FormOf(*qip, "TCusForm");
+  EXPECT_EQ(shown.status, "На работе");
+  EXPECT_EQ(shown.status2, "До шести");
+  EXPECT_EQ(ReadBytes(ProfileFile(*qip, "555")), othersFile) << "the new account's file";
+}
+
+// R&Q's caption names no account: a change of it while the music plays changes nothing, and
+// the close gives R&Q the user's status.
+TEST_F(FaultMatrix, RnqsCaptionChangesWhileMusicPlays) {
+  auto rnq = Rnq();
+  Play();
+  AwaitTrack(*rnq);
+  AwaitCycles(1);
+  ASSERT_TRUE(rnq->Run("account 888888\n"));
+  AwaitCycles(2);
+  Close();
+  ExpectUsersRnq(*rnq);
 }
 
 // A line break in the long text (the script's backslash-n) is a blank in QIP's file: QIP
