@@ -27,6 +27,8 @@ const char kValueSuffix[] = ".Value";
 const char kCaptionSuffix[] = ".Caption";
 // Beside each file while a save writes it, until it takes the file's place.
 const char kTemporarySuffix[] = ".new";
+// Beside the script while a save replaces it, until the settings file has taken its place.
+const char kBackupSuffix[] = ".old";
 
 std::vector<Text> PlayStateLabels(const Text& caption) {
   std::vector<Text> labels = ReadItemList(caption);
@@ -100,23 +102,69 @@ Text FolderOf(const Text& base) {
   return separator == Text::npos ? base : base.substr(0, separator);
 }
 
-// Both files' new content is written beside them first; only then does each take its
-// file's place, the script first. A failure before the first move changes nothing.
-bool ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath, const Text* script) {
+// What a save's files became: both replaced, neither, or the script alone when the
+// settings file failed after it and the old script could not be put back.
+enum class Replaced { Both, Neither, ScriptOnly };
+
+bool WriteWhole(const Text& path, const Text& bytes) {
+  return WriteFileBytes(path, bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+}
+
+// The script file as it is, kept beside it until the save is whole; with no script file
+// there, no copy, and a stale one from an earlier save cut short is gone.
+bool KeepScriptBackup(const Text& scriptPath, const Text& backup, bool& hadScript) {
+  hadScript = FileExists(scriptPath);
+  if (!hadScript) return RemoveFile(backup);
+  Text bytes;
+  return ReadSharedFile(scriptPath, bytes) && WriteWhole(backup, bytes);
+}
+
+// Takes back the script a save put in place: the old one from its copy, or none when there
+// was none.
+bool PutScriptBack(const Text& scriptPath, const Text& backup, bool hadScript) {
+  return hadScript ? MoveFileReplacing(backup, scriptPath) : RemoveFile(scriptPath);
+}
+
+// Both files' new content is written beside them first, and the old script copied beside
+// it; only then does each file take its place, the script first. A failure before the
+// script's move changes nothing; a failure of the settings file's move puts the old script
+// back, so the save is whole or none at all, unless even that fails.
+Replaced ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath,
+                     const Text* script) {
   const Text iniTemporary = iniPath + kTemporarySuffix;
   const Text scriptTemporary = scriptPath + kTemporarySuffix;
-  bool written = WriteFileBytes(iniTemporary, ini.data(), static_cast<uint32_t>(ini.size()), false);
-  if (written && script) {
-    written = WriteFileBytes(scriptTemporary, script->data(), static_cast<uint32_t>(script->size()),
-                             false);
+  const Text scriptBackup = scriptPath + kBackupSuffix;
+  bool hadScript = false;
+  bool ready = WriteWhole(iniTemporary, ini);
+  if (ready && script) {
+    ready = WriteWhole(scriptTemporary, *script) &&
+            KeepScriptBackup(scriptPath, scriptBackup, hadScript);
   }
-  bool replaced = written && (!script || MoveFileReplacing(scriptTemporary, scriptPath));
-  replaced = replaced && MoveFileReplacing(iniTemporary, iniPath);
-  if (!replaced) {
-    RemoveFile(iniTemporary);
-    if (script) RemoveFile(scriptTemporary);
+  const bool scriptMoved = ready && script && MoveFileReplacing(scriptTemporary, scriptPath);
+  Replaced replaced = Replaced::Neither;
+  if (ready && (!script || scriptMoved)) {
+    if (MoveFileReplacing(iniTemporary, iniPath)) {
+      replaced = Replaced::Both;
+    } else if (scriptMoved && !PutScriptBack(scriptPath, scriptBackup, hadScript)) {
+      replaced = Replaced::ScriptOnly;
+    }
   }
+  RemoveFile(iniTemporary);
+  if (script) RemoveFile(scriptTemporary);
+  // Where the old script could not go back, its copy is all that is left of it.
+  if (script && replaced != Replaced::ScriptOnly) RemoveFile(scriptBackup);
   return replaced;
+}
+
+// After a save that wrote the script but not the settings file, the file holds the script
+// written: that is what OK again compares with, and leaves alone when the dialog's script
+// is still the same.
+void RememberScriptWritten(const Text& path, const Text& bytes) {
+  LastScriptRead = ScriptFileRead();
+  LastScriptRead.path = path;
+  LastScriptRead.found = true;
+  LastScriptRead.bytes = bytes;
+  LastScriptRead.decoded = DecodeScriptFile(bytes);
 }
 
 }  // namespace
@@ -275,9 +323,13 @@ bool SaveSettings() {
         sameFile && LastScriptRead.found ? LastScriptRead.decoded.encoding : ScriptEncoding::Cp1251;
     script = EncodeScriptFile(TextBeforeNul(CurrentSettings.Script), encoding);
   }
-  if (!ReplaceBoth(base + ".ini", ini, base + ".script", scriptStays ? nullptr : &script)) {
-    return Fail(Notice::SaveFailed, FolderOf(base));
+  const Replaced replaced =
+      ReplaceBoth(base + ".ini", ini, base + ".script", scriptStays ? nullptr : &script);
+  if (replaced == Replaced::ScriptOnly) {
+    RememberScriptWritten(base + ".script", script);
+    return Fail(Notice::ScriptSavedSettingsNot, FolderOf(base));
   }
+  if (replaced == Replaced::Neither) return Fail(Notice::SaveFailed, FolderOf(base));
   if (!RemoveOlderCopy(base)) {
     const Text other = OtherSettingsBase(base);
     return Fail(Notice::OlderCopyKept, other + ".ini, " + other + ".script");

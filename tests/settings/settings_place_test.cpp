@@ -236,6 +236,45 @@ TEST_F(SettingsPlace, ASettingsFileHeldAtLoadIsNotWrittenOver) {
   EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"), ini);
 }
 
+// The settings file is held by a program that lets others read it but not replace it, so
+// its move fails after the script's: the old script goes back (or the new one goes, where
+// there was none), and the save says it saved nothing.
+TEST_F(SettingsPlace, ASettingsFileThatCannotBeReplacedTakesTheScriptBack) {
+  const Text ini =
+      "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=15\r\n";
+  const Text script = ModuleBase() + ".script";
+  PlayerSettingsFolder.clear();
+  for (bool hadScript : {true, false}) {
+    std::remove(script.c_str());
+    ASSERT_TRUE(WriteFileBytes(ModuleBase() + ".ini", ini.data(), static_cast<uint32_t>(ini.size()),
+                               false));
+    if (hadScript) {
+      ASSERT_TRUE(WriteTextFile(script, "Status=\"old\"", false));
+    }
+    LoadSettings();
+    CurrentSettings.Values[DelayV] = "30";
+    CurrentSettings.Script = "Status=\"new\"";
+    {
+      HeldFile scanner(ModuleBase() + ".ini", FILE_SHARE_READ);
+      ASSERT_TRUE(scanner.held());
+      EXPECT_FALSE(SaveSettings()) << hadScript;
+    }
+    EXPECT_NE(SaveFailure.find("не сохранены"), Text::npos) << SaveFailure;
+    EXPECT_EQ(ReadFileText(ModuleBase() + ".ini"), ini) << hadScript;
+    EXPECT_EQ(FileExists(script), hadScript);
+    if (hadScript) {
+      EXPECT_EQ(ReadFileText(script), "Status=\"old\"");
+    }
+    for (const char* leftover : {".ini.new", ".script.new", ".script.old"}) {
+      EXPECT_FALSE(FileExists(ModuleBase() + leftover)) << leftover;
+    }
+    ASSERT_TRUE(SaveSettings()) << "released, the same save goes through";
+    LoadSettings();
+    EXPECT_EQ(SettingText(DelayV), "30");
+    EXPECT_EQ(CurrentSettings.Script, "Status=\"new\"");
+  }
+}
+
 // The player's copy, older than a save beside the module, with one of its files held by a
 // program that lets others read it but not remove it: what loads next is one save whole,
 // the one the save's answer names.

@@ -265,10 +265,11 @@ TEST_F(ModuleDialog, TestShowsTheDiagnosticsOrTheNoErrorLineAndTheThreeResults) 
 }
 
 // Another program (a scanner, an indexer, an editor) holding a file open without sharing.
+// With FILE_SHARE_READ the file may still be read, but neither removed nor replaced.
 class HeldOpen {
  public:
-  explicit HeldOpen(const std::string& path)
-      : file_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  explicit HeldOpen(const std::string& path, DWORD share = 0)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
   ~HeldOpen() {
     if (held()) CloseHandle(file_);
   }
@@ -311,30 +312,44 @@ TEST_F(ModuleDialog, AFailedSaveKeepsTheDialogOpenWithEverythingTyped) {
   // folder would be made.
   WriteBytes(session_.settings() + "\\Plugins", "not a folder");
   const std::string typed = "Status2=\"typed\"";
+  // Held at OK: the script cannot be replaced; or the settings file cannot, after the
+  // script has been, which then goes back.
+  const struct {
+    std::string path;
+    DWORD share;
+  } holders[] = {{script_, 0}, {ini_, FILE_SHARE_READ}};
   Configure([&](DialogView& view) {
     view.Type(kScript, typed);
     view.Click(1011);
-    {
-      // Held at OK: the script cannot be replaced.
-      HeldOpen scanner(script_);
-      ASSERT_TRUE(scanner.held());
-      view.ClickLater(IDOK);
-      HWND box = WaitForDialog(kMessageBoxTitle, 20000);
-      ASSERT_NE(box, nullptr) << "the failed save is told";
-      EXPECT_NE(MessageBoxText(box).find(session_.plugins()), std::string::npos)
-          << MessageBoxText(box);
-      CloseMessageBox(box);
-      ASSERT_TRUE(WaitUntilGone(box));
+    for (const auto& holder : holders) {
+      {
+        HeldOpen scanner(holder.path, holder.share);
+        ASSERT_TRUE(scanner.held()) << holder.path;
+        view.ClickLater(IDOK);
+        HWND box = WaitForDialog(kMessageBoxTitle, 20000);
+        ASSERT_NE(box, nullptr) << "the failed save is told";
+        const std::string message = MessageBoxText(box);
+        EXPECT_NE(message.find("Настройки не сохранены"), std::string::npos) << message;
+        EXPECT_NE(message.find(session_.plugins()), std::string::npos) << message;
+        CloseMessageBox(box);
+        ASSERT_TRUE(WaitUntilGone(box));
+      }
+      EXPECT_EQ(ReadBytes(script_), "Status2=\"old\"") << holder.path << ": neither file changed";
+      EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << holder.path;
     }
     Sleep(300);
     ASSERT_TRUE(IsWindow(view.dialog)) << "the dialog stays open";
     EXPECT_EQ(view.Text(kScript), typed);
     EXPECT_FALSE(view.Checked(1011));
     view.Click(IDOK);
-    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "released, the file takes the save";
+    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "released, the files take the save";
   });
   EXPECT_EQ(ReadBytes(script_), typed);
   EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
+  for (const char* leftover : {".new", ".old"}) {
+    EXPECT_EQ(GetFileAttributesA((script_ + leftover).c_str()), INVALID_FILE_ATTRIBUTES)
+        << leftover;
+  }
 }
 
 // The OK that meets a question, its box, and the answer: the box is gone afterwards.
