@@ -2,7 +2,10 @@
 // its events; at PE_INITIALIZE the plug-in makes a hidden window on R&Q's main thread, which
 // the module finds among the top-level windows and sends its requests to (rnq_link.h). The
 // window procedure runs on that thread, so it may call R&Q back. At PE_QUIT, at PE_FINALIZE
-// and when the player's process ends, the user's own extended status is given back.
+// and when the player's process ends, the user's own extended status is given back. What
+// R&Q saved into the account's profile before the plug-in could give it back (a switch of
+// account or a restart comes without PE_QUIT) is written down in the account's folder and
+// given back at that account's next session.
 #include <windows.h>
 
 #include <memory>
@@ -25,6 +28,15 @@ constexpr UINT_PTR kPlayerWatchTimer = 1;
 constexpr UINT kPlayerWatchPeriod = 500;
 // The module waits for the answer inside its own send; a module that hangs is not waited for.
 constexpr UINT kAnswerTimeout = 1000;
+// Posted at PE_INITIALIZE, so that what an earlier session owes is given back once R&Q runs
+// its message loop rather than in the middle of loading its plug-ins.
+constexpr UINT kGiveBackOwed = WM_APP + 1;
+// In the account's folder: the user's own status and what R&Q showed of the plug-in's, as a
+// set request of the module's would carry them.
+constexpr char kOwedFileName[] = "tunepost_rnq.owed";
+constexpr char kTemporarySuffix[] = ".new";
+// Far above what a set request of R&Q's lengths takes.
+constexpr DWORD kOwedFileLimit = 64 * 1024;
 
 // A process handle closed when replaced or let go.
 class ProcessHandle {
@@ -57,6 +69,10 @@ class ProcessHandle {
 struct Session {
   RnqCallback callback = nullptr;
   HWND window = nullptr;
+  std::string accountFolder;
+  // From PE_INITIALIZE until what an earlier session owes has had its try: the module's
+  // requests wait for that try, so that it never reads the track for the user's own.
+  bool owedPending = false;
   std::unique_ptr<StatusKeeper> keeper;
   ProcessHandle player;
 };
@@ -89,6 +105,82 @@ void GiveBack() {
   UpdatePlayerWatch();
 }
 
+std::string OwedPath() {
+  return session.accountFolder + kOwedFileName;
+}
+
+// Written whole beside it, on the disk, then moved over it: the file is the old one or the
+// new one, never a part.
+bool WriteOwed(const std::string& bytes) {
+  const std::string path = OwedPath();
+  const std::string temporary = path + kTemporarySuffix;
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size() && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (whole && MoveFileExA(temporary.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  DeleteFileA(temporary.c_str());
+  return false;
+}
+
+// The whole file, or false.
+bool ReadOwed(std::string& bytes) {
+  HANDLE file = CreateFileA(OwedPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = GetFileSize(file, nullptr);
+  DWORD read = 0;
+  bytes.assign(size <= kOwedFileLimit ? size : 0, '\0');
+  const bool whole = size <= kOwedFileLimit &&
+                     (size == 0 || ReadFile(file, &bytes[0], size, &read, nullptr)) && read == size;
+  CloseHandle(file);
+  return whole;
+}
+
+// At the session's end: R&Q has saved its profile already, so what is still held there stays
+// in the profile; it is written down for the account's next session. Nothing held: nothing is
+// owed any more.
+void WriteDownWhatIsHeld() {
+  RnqLinkRequest held;
+  if (!session.keeper || session.accountFolder.empty()) return;
+  if (session.keeper->Held(held)) {
+    WriteOwed(EncodeRnqLinkRequest(held));
+  } else {
+    DeleteFileA(OwedPath().c_str());
+  }
+}
+
+// At the session's start: what an earlier session of the account wrote down is held now, and
+// given back once R&Q runs its loop. A file that cannot be read whole is left as it is.
+void TakeOverWhatIsOwed() {
+  std::string bytes;
+  RnqLinkRequest owed;
+  if (!ReadOwed(bytes)) return;
+  if (!DecodeRnqLinkRequest(bytes, owed) || owed.Operation != RnqLinkOperation::kSet) {
+    DeleteFileA(OwedPath().c_str());
+    return;
+  }
+  session.keeper->Hold(owed);
+  session.owedPending = true;
+  PostMessageA(session.window, kGiveBackOwed, 0, 0);
+}
+
+// Given back, or changed by the user since: nothing is owed any more. R&Q that did not answer
+// keeps it owed, for the next try (at PE_QUIT, or the next session).
+void GiveBackOwed() {
+  if (!session.owedPending) return;
+  session.owedPending = false;
+  GiveBack();
+  if (session.keeper && !session.keeper->Holding()) DeleteFileA(OwedPath().c_str());
+}
+
 // The request's operation and number even when the rest is unreadable, so that the module
 // learns which of its requests was refused.
 RnqLinkAnswer RefusedAnswer(const std::string& bytes) {
@@ -103,6 +195,7 @@ RnqLinkAnswer RefusedAnswer(const std::string& bytes) {
 }
 
 RnqLinkAnswer ServeRequest(const std::string& bytes) {
+  GiveBackOwed();
   RnqLinkRequest request;
   if (!DecodeRnqLinkRequest(bytes, request) || !session.keeper) return RefusedAnswer(bytes);
   const RnqLinkAnswer answer = session.keeper->Serve(request);
@@ -145,6 +238,9 @@ LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       case WM_TIMER:
         if (wParam != kPlayerWatchTimer) break;
         OnPlayerWatch();
+        return 0;
+      case kGiveBackOwed:
+        GiveBackOwed();
         return 0;
     }
   } catch (...) {
@@ -196,6 +292,7 @@ RnqCallback FindCallback(uint32_t given) {
 }
 
 void EndSession() {
+  WriteDownWhatIsHeld();
   GiveBack();
   if (session.window) {
     KillTimer(session.window, kPlayerWatchTimer);
@@ -206,6 +303,8 @@ void EndSession() {
   session.player.Reset();
   session.keeper.reset();
   session.callback = nullptr;
+  session.accountFolder.clear();
+  session.owedPending = false;
 }
 
 // Replies live in static storage and never change, so a nested call cannot spoil the reply of
@@ -233,6 +332,8 @@ const void* OnInitialize(const std::string& body) {
     return UnloadReply().data();
   }
   session.keeper = std::make_unique<StatusKeeper>(CallRnq);
+  session.accountFolder = initialize.AccountFolder;
+  TakeOverWhatIsOwed();
   return NameReply().data();
 }
 

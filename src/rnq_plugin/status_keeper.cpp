@@ -61,6 +61,21 @@ RnqLinkOutcome StatusKeeper::Set(const RnqLinkRequest& request, RnqXStatus& show
   return RnqLinkOutcome::kDone;
 }
 
+bool StatusKeeper::Held(RnqLinkRequest& held) const {
+  if (!holding_) return false;
+  held = RnqLinkRequest();
+  held.Operation = RnqLinkOperation::kSet;
+  held.Wanted = lastSet_;
+  held.Own = own_;
+  return true;
+}
+
+void StatusKeeper::Hold(const RnqLinkRequest& held) {
+  own_ = held.Own;
+  lastSet_ = held.Wanted;
+  holding_ = held.Wanted != held.Own;
+}
+
 void StatusKeeper::GiveBack() {
   if (!holding_) return;
   RnqXStatus shown;

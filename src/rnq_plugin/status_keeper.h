@@ -31,6 +31,12 @@ class StatusKeeper {
   void GiveBack();
   // True while R&Q shows a status of the module's rather than the user's own.
   bool Holding() const { return holding_; }
+  // What is held, as a set request that would show lastSet (Wanted) for the user's own (Own);
+  // false when nothing is.
+  bool Held(RnqLinkRequest& held) const;
+  // Takes over what an earlier session of the account could not give back in time: from now
+  // on it is held as if that set had been made here.
+  void Hold(const RnqLinkRequest& held);
 
  private:
   RnqLinkOutcome Set(const RnqLinkRequest& request, RnqXStatus& shown);

@@ -211,3 +211,29 @@ TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
 }
 
 }  // namespace
+
+// What one session held, written down and taken over by the next session of the account
+// (a keeper of its own): given back there by the same rule.
+TEST(StatusKeeper, WhatIsHeldIsTakenOverByTheNextSession) {
+  for (bool userChanged : {false, true}) {
+    FakeRnq rnq;
+    rnq.UserSets(kOwn);
+    RnqLinkRequest held;
+    {
+      StatusKeeper first(rnq.Call());
+      EXPECT_FALSE(first.Held(held)) << "nothing set yet";
+      first.Serve(SetRequest(kTrack, kOwn));
+      ASSERT_TRUE(first.Held(held));
+    }
+    RnqLinkRequest carried;
+    ASSERT_TRUE(DecodeRnqLinkRequest(EncodeRnqLinkRequest(held), carried));
+    const RnqXStatus mine{3, "Mine", "Changed by hand"};
+    if (userChanged) rnq.UserSets(mine);
+    StatusKeeper next(rnq.Call());
+    next.Hold(carried);
+    EXPECT_TRUE(next.Holding());
+    next.GiveBack();
+    EXPECT_FALSE(next.Holding());
+    EXPECT_EQ(rnq.Shown(), userChanged ? mine : kOwn) << userChanged;
+  }
+}

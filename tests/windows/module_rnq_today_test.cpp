@@ -230,6 +230,28 @@ TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
   Close();
 }
 
+// R&Q switches to another account while the track shows: R&Q saves the old account's profile
+// before our plug-in hears of the switch, so the track stands in it. The plug-in writes down
+// what it owes that account and gives the user's status back at its next session; the other
+// account never keeps the track.
+TEST_F(ModuleWithRnqToday, AnAccountSwitchDuringTheMusicOwesTheOldAccountItsStatus) {
+  RnqToday rnq(kUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  ASSERT_TRUE(rnq.process().Run("account 888888\n"));
+  AwaitCycles(2);
+  session_.Send("stop\n");
+  AwaitCycles(3);
+  EXPECT_NE(rnq.State().status, kTrack.status) << "the other account kept the track";
+  ASSERT_TRUE(rnq.process().Run("account 777777\n"));
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  AwaitCycles(2);
+  Close();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
 // The player ends at once while the track shows: our plug-in sees it go and gives the
 // user's status back by itself; the next start of the player finds nothing to mend.
 TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
