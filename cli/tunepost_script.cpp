@@ -1,7 +1,8 @@
 // tunepost-script: runs a formatting script the way the configuration dialog's Test
 // button does, with the track's tag values given on the command line, prints the text the
 // Test message box would show (each diagnostic with its script line), and then what each
-// client will really get of the three results.
+// client will really get of the three results. The script file is read as the plug-in reads
+// it, so that a script the tester accepts is the script the plug-in runs.
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "script/client_preview.h"
 #include "script/encoding.h"
 #include "script/test_report.h"
+#include "settings/notices.h"
+#include "settings/script_file_format.h"
 
 namespace {
 
@@ -51,10 +54,16 @@ const char kHelp[] =
     "  --status TEXT     your own short status in QIP, which fills %Status there\n"
     "  --status2 TEXT    your own long status in QIP, which fills %Status2 there\n"
     "                    (both empty when not given)\n"
-    "  --utf8            script, tag files and redirected output are UTF-8 (default:\n"
-    "                    code page 1251, like the plug-in's own files); outside\n"
-    "                    Windows the arguments too\n"
+    "  --utf8            tag files and redirected output are UTF-8 (default: code\n"
+    "                    page 1251, like the plug-in's own files); outside Windows\n"
+    "                    the arguments too\n"
     "  --help            this text\n"
+    "\n"
+    "The script file is read as the plug-in reads it, whatever --utf8 says: UTF-8 or\n"
+    "UTF-16 LE by its byte order mark; without a mark UTF-8 when its bytes above 127\n"
+    "are UTF-8 throughout, else code page 1251; up to a NUL byte. Characters code\n"
+    "page 1251 lacks become \"?\", and their number follows the results, as in the\n"
+    "Test message box.\n"
     "\n"
     "Tags given neither way are empty, except Status and Status2, which hold \"%Status\"\n"
     "and \"%Status2\" as the player side gives them. Later values replace earlier ones.\n"
@@ -207,19 +216,31 @@ TOptions ReadOptions(const std::vector<TArgument>& arguments) {
   return options;
 }
 
-Text LoadScript(const TOptions& options) {
-  if (options.DefaultScript) return DefaultScript();
-  Text script;
-  if (!ReadFile(options.Script.File, script)) {
+// The script as the plug-in would run it: the file goes through the plug-in's own decoding,
+// so a file the plug-in reads differently from what the user meant shows it here too.
+DecodedScript LoadScript(const TOptions& options) {
+  DecodedScript script;
+  if (options.DefaultScript) {
+    script.text = DefaultScript();
+    return script;
+  }
+  Text bytes;
+  if (!ReadFile(options.Script.File, bytes)) {
     throw TUsageError{"cannot read script '" + options.Script.Value + "'"};
   }
-  return options.Utf8 ? Utf8ToCp1251(StripByteOrderMark(script)) : script;
+  return DecodeScriptFile(bytes);
 }
 
 const char kCrLf[] = "\r\n";
 
 Text Section(const Text& heading, const Text& content) {
   return "=== " + heading + " ===" + kCrLf + content + kCrLf;
+}
+
+// The Test message box's last paragraph: how many characters of the file became "?".
+Text UnmappedNote(const DecodedScript& script) {
+  if (script.unmapped == 0) return Text();
+  return Text(kCrLf) + kCrLf + NoticeText(Notice::ScriptUnmapped, std::to_string(script.unmapped));
 }
 
 // What the clients get of the results, after the message box's text.
@@ -342,8 +363,10 @@ int Run(const std::vector<TArgument>& arguments) {
     PrintResult(kHelp, options.Utf8);
     return kExitClean;
   }
-  const TTestReport report = BuildTestReport(options.Tags, LoadScript(options));
-  PrintResult(ReportWithLines(report) + kCrLf + ClientsText(report, options.OwnStatus),
+  const DecodedScript script = LoadScript(options);
+  const TTestReport report = BuildTestReport(options.Tags, script.text);
+  PrintResult(ReportWithLines(report) + UnmappedNote(script) + kCrLf +
+                  ClientsText(report, options.OwnStatus),
               options.Utf8);
   return report.DiagnosticCount == 0 ? kExitClean : kExitDiagnostics;
 }

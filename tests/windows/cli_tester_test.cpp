@@ -193,7 +193,8 @@ TEST_F(CliTester, RedirectedOutputIsTheCodePageAskedFor) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(Narrow(test.Option, CP_UTF8));
-    // --utf8 reads the script as UTF-8: the same script in UTF-8 gives the same results.
+    // The same script saved as UTF-8 gives the same results: the script is read by its
+    // bytes, as the plug-in reads it, while --utf8 asks for the output in UTF-8.
     if (*test.Option) WriteFileBytes(scriptPath_, Narrow(Wide(kScript, 1251), CP_UTF8));
     TRun run = RunRedirected(test.Option + std::wstring(kArguments) + ScriptArgument());
     EXPECT_EQ(run.ExitCode, 0u) << run.Err;

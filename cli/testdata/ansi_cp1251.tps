@@ -1,0 +1,3 @@
+Status=TAGArtist+" Ц "+TAGTitle
+Status2="»грает"
+Tray="ёг"

@@ -1,0 +1,3 @@
+﻿Status=TAGArtist+" – "+TAGTitle
+Status2="Сейчас играет: "+TAGTitle
+Tray="Ёлка"

@@ -1,0 +1,3 @@
+Status=TAGArtist+" ♫"
+Status2="Café – "+TAGTitle+" 🎵"
+Tray="Кино"
