@@ -1,17 +1,21 @@
 ; Installer of the Tunepost Open plug-in: finds the player's folder, closes the running
 ; player, copies gen_tunepost.dll and the guides into its Plugins folder (the user's .ini and
 ; .script are never replaced; the English dialog texts, when asked for, only add what the
-; settings file lacks) and registers an uninstaller in Add/Remove Programs.
+; settings file lacks; the script tester, when asked for, goes beside them) and registers an
+; uninstaller in Add/Remove Programs.
 ;
 ; Built by CMake: makensis -INPUTCHARSET UTF8 -DVERSION=1.54 -DMODULE=... -DGUIDE_RU=...
 ;   -DGUIDE_EN=... -DGUIDE_RU_HTML=... -DGUIDE_EN_HTML=... -DENGLISH_SECTION_NSH=...
-;   -DOUTFILE=... [-DRNQ_DLL32=... -DRNQ_DLL64=...] tunepost.nsi
+;   -DTESTER=... -DOUTFILE=... [-DRNQ_DLL32=... -DRNQ_DLL64=...] tunepost.nsi
+; TESTER names tunepost-script.exe, the command-line script tester; with it, the installer
+; offers the component that puts it into the Plugins folder beside the module.
 ; RNQ_DLL32 and RNQ_DLL64 name the two builds of the R&Q plug-in tunepost_rnq.dll; with
 ; either, the installer offers the component that puts it into R&Q's plugins folder.
 ;
 ; Command line of the installer:   /S silent; /ENGLISH also adds the English dialog texts;
-;   /RNQ=FOLDER also puts the R&Q plug-in into that R&Q folder's plugins (quoted when the
-;   folder has spaces); /D=FOLDER the player's folder (last, no quotes).
+;   /TESTER also installs the script tester; /RNQ=FOLDER also puts the R&Q plug-in into that
+;   R&Q folder's plugins (quoted when the folder has spaces); /D=FOLDER the player's folder
+;   (last, no quotes).
 ; Command line of the uninstaller: /S silent; /REMOVESETTINGS also removes the settings and
 ;   the script without asking (a silent uninstall keeps them otherwise), from both places the
 ;   plug-in keeps them: beside the module, and the Plugins subfolder of the player's settings
@@ -43,6 +47,7 @@ RequestExecutionLevel admin
 !define PLAYER_UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Winamp"
 !define RNQ_UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\RnQ"
 !define RNQ_PLUGIN "tunepost_rnq.dll"
+!define TESTER_EXE "tunepost-script.exe"
 !ifdef RNQ_DLL32
   !define RNQ_COMPONENT
 !else ifdef RNQ_DLL64
@@ -122,14 +127,16 @@ LangString PluginSection ${LANG_RUSSIAN} "Модуль Tunepost Open и руко
 LangString PluginSection ${LANG_ENGLISH} "The Tunepost Open plug-in and its guide"
 LangString EnglishSection ${LANG_RUSSIAN} "Английские надписи окна настроек (English в списке языков)"
 LangString EnglishSection ${LANG_ENGLISH} "English texts for the settings dialog (English in its language list)"
+LangString TesterSection ${LANG_RUSSIAN} "Проверка скриптов из командной строки"
+LangString TesterSection ${LANG_ENGLISH} "Script tester for the command line"
 LangString FinishTitle ${LANG_RUSSIAN} "Tunepost Open установлен"
 LangString FinishTitle ${LANG_ENGLISH} "Tunepost Open is installed"
 LangString FinishText ${LANG_RUSSIAN} "Запустите Winamp. Модуль находится в его настройках: Preferences, Plug-ins, General Purpose, $\"ICQ client status$\" (кнопка Configure открывает настройки модуля).$\r$\n$\r$\nЕго пункты есть и в главном меню Winamp: настройки и пауза записи в статус."
 LangString FinishText ${LANG_ENGLISH} "Start Winamp. The plug-in is in its Preferences: Plug-ins, General Purpose, $\"ICQ client status$\" (the Configure button opens the plug-in's settings).$\r$\n$\r$\nIts entries are in Winamp's main menu too: the settings and the pause of posting."
 LangString OpenGuide ${LANG_RUSSIAN} "Открыть руководство пользователя"
 LangString OpenGuide ${LANG_ENGLISH} "Open the user's guide"
-LangString UninstallText ${LANG_RUSSIAN} "Будут удалены только файлы модуля Tunepost Open из папки Plugins: gen_tunepost.dll, руководства и эта программа удаления. Winamp, другие модули и ваши плейлисты останутся. О ваших настройках и скрипте (gen_tunepost.dll.ini, gen_tunepost.dll.script) вас спросят отдельно."
-LangString UninstallText ${LANG_ENGLISH} "Only the Tunepost Open plug-in's files are removed from the Plugins folder: gen_tunepost.dll, its guides and this uninstaller. Winamp, other plug-ins and your playlists stay. You are asked separately about your settings and script (gen_tunepost.dll.ini, gen_tunepost.dll.script)."
+LangString UninstallText ${LANG_RUSSIAN} "Будут удалены только файлы модуля Tunepost Open из папки Plugins: gen_tunepost.dll, руководства, ${TESTER_EXE} и эта программа удаления. Winamp, другие модули и ваши плейлисты останутся. О ваших настройках и скрипте (gen_tunepost.dll.ini, gen_tunepost.dll.script) вас спросят отдельно."
+LangString UninstallText ${LANG_ENGLISH} "Only the Tunepost Open plug-in's files are removed from the Plugins folder: gen_tunepost.dll, its guides, ${TESTER_EXE} and this uninstaller. Winamp, other plug-ins and your playlists stay. You are asked separately about your settings and script (gen_tunepost.dll.ini, gen_tunepost.dll.script)."
 LangString PlayerRunning ${LANG_RUSSIAN} "Winamp запущен. Нажмите OK, чтобы закрыть его и продолжить, или Отмена, чтобы прервать."
 LangString PlayerRunning ${LANG_ENGLISH} "Winamp is running. Choose OK to close it and go on, or Cancel to stop."
 LangString PlayerStays ${LANG_RUSSIAN} "Winamp не закрылся. Закройте его и нажмите Повтор, или нажмите Отмена."
@@ -420,6 +427,20 @@ Section /o "$(EnglishSection)" SecEnglish
 SectionEnd
 !endif
 
+!ifdef TESTER
+; The script tester in the Plugins folder beside the module: where the user's script
+; (gen_tunepost.dll.script) usually is, and one folder for all of the plug-in's files, which
+; the uninstaller there removes.
+Section /o "$(TesterSection)" SecTester
+  SetOutPath "$INSTDIR\Plugins"
+  ClearErrors
+  File "/oname=${TESTER_EXE}" "${TESTER}"
+  ${If} ${Errors}
+    !insertmacro FailOnFile "$INSTDIR\Plugins\${TESTER_EXE}"
+  ${EndIf}
+SectionEnd
+!endif
+
 !ifdef RNQ_COMPONENT
 ; ---- the R&Q plug-in: tunepost_rnq.dll in <R&Q's folder>\plugins, where R&Q loads it ----
 
@@ -686,6 +707,14 @@ Function SelectAskedComponents
     SectionSetFlags ${SecEnglish} ${SF_SELECTED}
   ${EndIf}
 !endif
+!ifdef TESTER
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/TESTER" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SecTester} ${SF_SELECTED}
+  ${EndIf}
+!endif
 !ifdef RNQ_COMPONENT
   ; /RNQ= names R&Q's folder and asks for the plug-in. Otherwise the wizard offers it ticked
   ; when R&Q's uninstall entry names its folder; a silent install leaves R&Q alone unless
@@ -728,6 +757,7 @@ Section "Uninstall"
   Delete "$INSTDIR\gen_tunepost-guide-en.txt"
   Delete "$INSTDIR\gen_tunepost-guide-ru.html"
   Delete "$INSTDIR\gen_tunepost-guide-en.html"
+  Delete "$INSTDIR\${TESTER_EXE}"
 
   ; The user's own files: asked about; a silent uninstall keeps them unless /REMOVESETTINGS.
   ${GetParameters} $0

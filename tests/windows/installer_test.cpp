@@ -86,6 +86,12 @@ std::string RegistryText(HKEY root, const char* key, const char* name) {
   return result == ERROR_SUCCESS ? std::string(value) : "(no value)";
 }
 
+// The script tester as the installer took it, stripped.
+std::string StagedTester() {
+  const std::string installer = WindowsPath(INSTALLER_EXE);
+  return installer.substr(0, installer.rfind('\\')) + "\\tunepost-script.exe";
+}
+
 // The R&Q plug-in's builds as the installer took them: staged beside it by its build, one
 // missing where the build has none.
 std::string StagedRnqPlugin(const char* subfolder) {
@@ -518,6 +524,26 @@ TEST_F(Installer, EnglishTextsWithoutASettingsFileListBothLanguages) {
   GetPrivateProfileStringA("ICQ client status_English", "Enable.Caption", "(none)", value,
                            sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Enabled");
+}
+
+// The script tester comes only when asked for, into the Plugins folder beside the module and
+// the user's script, runs from there, and goes with the uninstall.
+TEST_F(Installer, PutsTheTesterBesideTheModuleWhenAsked) {
+  const std::string tester = player_ + "\\Plugins\\tunepost-script.exe";
+  ASSERT_EQ(Install(" /D=" + player_), 0u);
+  EXPECT_FALSE(Exists(tester)) << "not asked for";
+  PutUserFiles();
+  ASSERT_EQ(Install(" /TESTER /D=" + player_), 0u);
+  const std::string installed = ReadBytes(tester);
+  EXPECT_FALSE(installed.empty());
+  EXPECT_TRUE(installed == ReadBytes(StagedTester())) << tester << " is not the tester built";
+  // The user's own script, run from there: no diagnostic.
+  EXPECT_EQ(
+      Program("\"" + tester + "\" \"" + player_ + "\\Plugins\\gen_tunepost.dll.script\"").Wait(),
+      0u);
+  Uninstall("");
+  EXPECT_FALSE(Exists(tester));
+  ExpectUserFilesKept();
 }
 
 // R&Q loads only the plug-in of its own bitness and skips the other, so the installer puts
