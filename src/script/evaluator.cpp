@@ -252,7 +252,7 @@ TValue ValueOfToken(TMathParser& engine, const TCodeToken& token) {
   TStack& store = engine.Statements;
   int32_t index = FindByName(store, token.Str, token.Hint);
   if (index < 0) {
-    engine.Report([&] { return FormatMessage(kTextNoValue, {token.Str}); });
+    engine.Report([&] { return FormatMessage(MessageText(Message::NoValue), {token.Str}); });
     return ErrorValue();
   }
   const TFormula& formula = store.Items[index].Formula;
@@ -268,7 +268,9 @@ TValue Owned(TValue value) {
 }
 
 TValue BadNumber(TMathParser& engine, const TCodeToken& token) {
-  engine.Report([&] { return FormatMessage(kTextBadNumber, {CurrentExpression(engine), token.Str}); });
+  engine.Report([&] {
+    return FormatMessage(MessageText(Message::BadNumber), {CurrentExpression(engine), token.Str});
+  });
   return ErrorValue();
 }
 
@@ -343,7 +345,8 @@ TStep Step(TMathParser& engine, TStackFrame& frame, const TCodeToken& token) {
 void ReportOverflow(TMathParser& engine, bool& errorFlag) {
   errorFlag = true;
   engine.Report([&] {
-    return FormatMessage(kTextStackFull, {CurrentExpression(engine), IntText(kMaxStackValues)});
+    return FormatMessage(MessageText(Message::StackFull),
+                         {CurrentExpression(engine), IntText(kMaxStackValues)});
   });
 }
 
@@ -398,12 +401,14 @@ TValue EvaluateDefinition(TMathParser& engine, int32_t index) {
   if (state.Depth == 0 && !state.InRun) state.ResetBudget();
   const TStackData& data = engine.Statements.Items[index];
   if (state.Depth >= kMaxDefinitionDepth) {
-    return RefuseDefinition(
-        engine, FormatMessage(kTextTooDeep, {data.Formula.Name, IntText(kMaxDefinitionDepth)}));
+    return RefuseDefinition(engine,
+                            FormatMessage(MessageText(Message::TooDeep),
+                                          {data.Formula.Name, IntText(kMaxDefinitionDepth)}));
   }
   if (state.DefinitionTokens >= kMaxDefinitionTokens) {
-    return RefuseDefinition(engine, FormatMessage(kTextTooManyCalls, {CurrentExpression(engine),
-                                                                     IntText(kMaxDefinitionTokens)}));
+    return RefuseDefinition(
+        engine, FormatMessage(MessageText(Message::TooManyCalls),
+                              {CurrentExpression(engine), IntText(kMaxDefinitionTokens)}));
   }
   state.DefinitionTokens += static_cast<int64_t>(data.Program.Tokens.size()) + 1;
   TDepthGuard guard(state);
@@ -419,7 +424,7 @@ TValue EvaluateDefinition(TMathParser& engine, int32_t index) {
 TValue GetValue(TMathParser& engine, const Text& name) {
   int32_t index = FindByName(engine.Statements, name);
   if (index < 0) {
-    engine.AddError(FormatMessage(kTextNoValue, {name}));
+    engine.AddError(FormatMessage(MessageText(Message::NoValue), {name}));
     return ErrorValue();
   }
   return ValueAt(engine.Statements, index);
@@ -438,7 +443,8 @@ TValue ApplyOperator(TMathParser& engine, TOperatorCode op, TValue* arguments,
   }
   if (done) return result;
   engine.Report([&] {
-    return FormatMessage(kTextOperatorFailure, {OperatorInfo(op).Name, CurrentExpression(engine)});
+    return FormatMessage(MessageText(Message::OperatorFailure),
+                         {OperatorInfo(op).Name, CurrentExpression(engine)});
   });
   return IntegerValue(0);
 }

@@ -42,14 +42,14 @@ bool TMathParser::StoreLine(const Text& line, int32_t index) {
   TFormula formula;
   if (!Compile(line, formula)) return false;
   if (index >= 0 && !IsStatement(Statements, index)) {
-    AddError(FormatMessage(kTextNoStatement, {IntText(index)}));
+    AddError(FormatMessage(MessageText(Message::NoStatement), {IntText(index)}));
     return false;
   }
   formula.Index = index < 0 ? StatementCount(Statements) : index;
   if (formula.Name.empty()) {
     formula.Kind = kKindExpression;
   } else if (!IsIdentifierName(formula.Name)) {
-    AddError(FormatMessage(kTextBadName, {formula.Name}));
+    AddError(FormatMessage(MessageText(Message::BadName), {formula.Name}));
   }
   Current = formula.Index;
   SetStatement(Statements, formula, index);
@@ -175,7 +175,8 @@ bool TMathParser::RunStatement(int32_t index) {
   TFormula& formula = Statements.Items[index].Formula;
   if (kind != kKindExpression) formula.Value = std::move(value);
   if (errorFlag) {
-    formula.ErrorText = FormatMessage(kTextRunError, {IntText(index + 1), formula.Expression});
+    formula.ErrorText =
+        FormatMessage(MessageText(Message::RunError), {IntText(index + 1), formula.Expression});
   }
   // Only a run that reported nothing is kept: a failing one must report again next time.
   TStackData& ran = Statements.Items[index];

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "script/math_parser.h"
+#include "script/messages.h"
 
 namespace {
 
-const char kNoDiagnostics[] = "ошибок синтаксиса не найдено (хотя это не означает что их нет :( )";
 const char kLineBreak[] = "\r\n";
-const char kLinePrefix[] = "строка ";
 
 // The three results under their headings, as the message box ends.
 Text ResultsBlock(const TTestReport& report) {
@@ -20,7 +19,7 @@ Text ResultsBlock(const TTestReport& report) {
 }
 
 Text WithResults(Text testLog, const TTestReport& report) {
-  if (testLog.empty()) testLog = kNoDiagnostics;
+  if (testLog.empty()) testLog = MessageText(Message::NoDiagnostics);
   return testLog + kLineBreak + kLineBreak + ResultsBlock(report);
 }
 
@@ -82,7 +81,8 @@ Text ReportWithLines(const TTestReport& report) {
     if (diagnostic.Line > 0) {
       // The engine's texts that begin with a blank keep it after the colon.
       const char* gap = !placed.empty() && placed[0] == ' ' ? "" : " ";
-      placed = kLinePrefix + std::to_string(diagnostic.Line) + ":" + gap + placed;
+      placed =
+          MessageText(Message::LinePrefix) + std::to_string(diagnostic.Line) + ":" + gap + placed;
     }
     CollectTestMessage(testLog, placed);
   }

@@ -39,8 +39,9 @@ constexpr size_t kTestReportDiagnosticLimit = 1000;
 // tagValues holds one value per row of the track table (missing rows count as empty).
 TTestReport BuildTestReport(const std::vector<Text>& tagValues, const Text& script);
 
-// The diagnostics, each on a line of its own that begins with "строка N:" where the script
-// line is known, then the no-error line or the three results as the message box shows them.
+// The diagnostics, each on a line of its own that begins with "строка N:" ("line N:" in
+// English) where the script line is known, then the no-error line or the three results as the
+// message box shows them.
 Text ReportWithLines(const TTestReport& report);
 
 // The default script, the bytes of the module's "SCRIPT" resource.

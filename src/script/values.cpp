@@ -329,7 +329,8 @@ void SetStatement(TStack& stack, const TFormula& formula, int32_t index) {
     stack.Items.push_back(std::move(data));
   else
     stack.Items[index] = std::move(data);
-  if (failed && stack.Owner) stack.Owner->AddError(FormatMessage(kTextSyntaxError, {expression}));
+  if (failed && stack.Owner)
+    stack.Owner->AddError(FormatMessage(MessageText(Message::SyntaxError), {expression}));
 }
 
 int32_t FindByName(const TStack& stack, const Text& name) {

@@ -4,6 +4,7 @@
 #include "plugin/script_cycle.h"
 #include "plugin/track_info.h"
 #include "script/math_parser.h"
+#include "script/messages.h"
 #include "settings/notices.h"
 #include "settings/profile.h"
 #include "settings/profile_text.h"
@@ -258,6 +259,9 @@ void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
                                        DefaultSettings.Values[id]);
   }
   target.Values[Lang] = language;
+  // The plug-in's own texts follow the language read: the Test of a dialog switched to
+  // another language speaks it, and the load after the dialog settles it for the run.
+  SetMessageLanguage(MessageLanguageFor(language));
   std::vector<Text> labels = PlayStateLabels(target.Captions[VirtPlayState]);
   for (int i = 0; i < 3; ++i) target.PlayStateTexts[i] = labels[static_cast<size_t>(i)];
   target.Captions[About] = kVersionLabel;

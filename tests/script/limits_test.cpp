@@ -25,7 +25,8 @@ TEST(Limits, AHundredValuesFitAndOneMoreStopsTheStatement) {
   EXPECT_EQ(over.Value, "Error");
   EXPECT_FALSE(over.RunResult);
   ASSERT_EQ(over.Diagnostics.size(), 1u);
-  EXPECT_EQ(over.Diagnostics[0], FormatMessage(kTextStackFull, {expression, "100"}));
+  EXPECT_EQ(over.Diagnostics[0],
+            FormatMessage(MessageText(Message::StackFull), {expression, "100"}));
 }
 
 TEST(Limits, MarksBeyondAHundredStopTheStatement) {
@@ -38,20 +39,22 @@ TEST(Limits, MarksBeyondAHundredStopTheStatement) {
   EXPECT_FALSE(test.Engine.Run());
   EXPECT_EQ(VariableText(test.Engine, "x"), "Error");
   ASSERT_EQ(test.Diagnostics.size(), 1u);
-  EXPECT_EQ(test.Diagnostics[0], FormatMessage(kTextStackFull, {"1", "100"}));
+  EXPECT_EQ(test.Diagnostics[0], FormatMessage(MessageText(Message::StackFull), {"1", "100"}));
 }
 
 TEST(Limits, DefinitionsReferringToEachOtherStopAtABoundedDepth) {
   TOutcome outcome = RunScriptText("p()=1\r\nq()=p\r\np()=q\r\nx=p", "x");
   EXPECT_EQ(outcome.Value, "Error");
   ASSERT_FALSE(outcome.Diagnostics.empty());
-  const Text deep = FormatMessage(kTextTooDeep, {"p", std::to_string(kMaxDefinitionDepth)});
-  const Text deepQ = FormatMessage(kTextTooDeep, {"q", std::to_string(kMaxDefinitionDepth)});
+  const Text deep =
+      FormatMessage(MessageText(Message::TooDeep), {"p", std::to_string(kMaxDefinitionDepth)});
+  const Text deepQ =
+      FormatMessage(MessageText(Message::TooDeep), {"q", std::to_string(kMaxDefinitionDepth)});
   EXPECT_TRUE(outcome.Diagnostics.back() == deep || outcome.Diagnostics.back() == deepQ);
   TOutcome direct = RunScriptText("f()=0\r\nf()=f\r\nx=f", "x");
   EXPECT_EQ(direct.Value, "Error");
-  EXPECT_EQ(direct.Diagnostics.back(),
-            FormatMessage(kTextTooDeep, {"f", std::to_string(kMaxDefinitionDepth)}));
+  EXPECT_EQ(direct.Diagnostics.back(), FormatMessage(MessageText(Message::TooDeep),
+                                                     {"f", std::to_string(kMaxDefinitionDepth)}));
 }
 
 // Every definition reads the one before twice: 2^14 lookups of 4 tokens for the last one.
@@ -63,7 +66,8 @@ TEST(Limits, DefinitionLookupsPerRunAreBudgeted) {
   }
   script += "\r\nx=f14";
   TOutcome outcome = RunScriptText(script, "x");
-  const Text budget = FormatMessage(kTextTooManyCalls, {"", std::to_string(kMaxDefinitionTokens)});
+  const Text budget =
+      FormatMessage(MessageText(Message::TooManyCalls), {"", std::to_string(kMaxDefinitionTokens)});
   const Text ending = budget.substr(budget.find("функции"));
   int reported = 0;
   for (const Text& message : outcome.Diagnostics) {
@@ -108,7 +112,8 @@ TEST(Limits, InvalidNumberTokensGiveErrorAndTheRunGoesOn) {
     TOutcome outcome = RunScriptText("x=" + token + "\r\ny=2", "y");
     EXPECT_EQ(outcome.Value, "2") << token;
     ASSERT_EQ(outcome.Diagnostics.size(), 1u) << token;
-    EXPECT_EQ(outcome.Diagnostics[0], FormatMessage(kTextBadNumber, {token, token}));
+    EXPECT_EQ(outcome.Diagnostics[0],
+              FormatMessage(MessageText(Message::BadNumber), {token, token}));
     EXPECT_EQ(RunExpression(token).Value, "Error") << token;
   }
 }

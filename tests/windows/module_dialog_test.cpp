@@ -264,6 +264,37 @@ TEST_F(ModuleDialog, TestShowsTheDiagnosticsOrTheNoErrorLineAndTheThreeResults) 
   EXPECT_EQ(ReadBytes(script_), "") << "Test saves nothing";
 }
 
+// The Test message speaks the language in use, and then the language the dialog is switched
+// to; the Russian texts are the system's own, byte for byte.
+TEST_F(ModuleDialog, TestSpeaksTheLanguageInUse) {
+  const std::string languages = "Lang.Caption=||Russian||English||\r\n";
+  WriteBytes(ini_,
+             "[ICQ client status]\r\nLang=English\r\n[ICQ client status_English]\r\n"
+             "DelayV.Value=1\r\n" +
+                 languages + "[ICQ client status_Russian]\r\n" + languages);
+  const std::string results =
+      "\r\n\r\n\r\n=== Status2 ===\r\nError\r\n=== Status ===\r\n\r\n"
+      "===  Tray  ===\r\n";
+  Configure([&](DialogView& view) {
+    const struct {
+      int language;
+      const char* diagnostic;
+    } cases[] = {{-1, " no value found for foo"},
+                 {0, " не найдено значение foo"},
+                 {1, " no value found for foo"}};
+    for (const auto& c : cases) {
+      if (c.language >= 0) view.Pick(kLang, c.language);
+      view.Type(kScript, "Status2=foo(1)");
+      view.ClickLater(kTest);
+      HWND box = WaitForDialog(kMessageBoxTitle, 20000, view.dialog);
+      ASSERT_NE(box, nullptr) << c.language;
+      EXPECT_EQ(MessageBoxText(box), c.diagnostic + results) << c.language;
+      CloseMessageBox(box);
+      ASSERT_TRUE(WaitUntilGone(box));
+    }
+  });
+}
+
 // Another program (a scanner, an indexer, an editor) holding a file open without sharing.
 // With FILE_SHARE_READ the file may still be read, but neither removed nor replaced.
 class HeldOpen {
