@@ -295,6 +295,25 @@ TEST_F(ModuleDialog, TestSpeaksTheLanguageInUse) {
   });
 }
 
+// The lists the user opens show every item without scrolling: the languages the English
+// texts bring, and every delay.
+TEST_F(ModuleDialog, TheListsOpenTallEnoughForEveryItem) {
+  WriteBytes(ini_,
+             std::string(kQuickSettings) + "Lang.Caption=||Russian||Українська||English||\r\n");
+  Configure([](DialogView& view) {
+    for (int id : {kLang, kDelay}) {
+      HWND list = view.Item(id);
+      const LRESULT items = SendMessageA(list, CB_GETCOUNT, 0, 0);
+      ASSERT_GE(items, 3) << id;
+      RECT open{};
+      SendMessageA(list, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+      const LRESULT field = SendMessageA(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+      const LRESULT item = SendMessageA(list, CB_GETITEMHEIGHT, 0, 0);
+      EXPECT_GE(open.bottom - open.top, field + items * item) << id;
+    }
+  });
+}
+
 // Another program (a scanner, an indexer, an editor) holding a file open without sharing.
 // With FILE_SHARE_READ the file may still be read, but neither removed nor replaced.
 class HeldOpen {
