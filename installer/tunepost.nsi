@@ -135,6 +135,8 @@ LangString FinishText ${LANG_RUSSIAN} "Запустите Winamp. Модуль �
 LangString FinishText ${LANG_ENGLISH} "Start Winamp. The plug-in is in its Preferences: Plug-ins, General Purpose, $\"ICQ client status$\" (the Configure button opens the plug-in's settings).$\r$\n$\r$\nIts entries are in Winamp's main menu too: the settings and the pause of posting."
 LangString OpenGuide ${LANG_RUSSIAN} "Открыть руководство пользователя"
 LangString OpenGuide ${LANG_ENGLISH} "Open the user's guide"
+LangString GuideNotOpened ${LANG_RUSSIAN} "Не удалось открыть руководство пользователя. Откройте его сами: оно в папке Plugins рядом с модулем:$\r$\n$1$\r$\n$2"
+LangString GuideNotOpened ${LANG_ENGLISH} "The user's guide could not be opened. Open it yourself: it is in the Plugins folder beside the plug-in:$\r$\n$1$\r$\n$2"
 LangString UninstallText ${LANG_RUSSIAN} "Будут удалены только файлы модуля Tunepost Open из папки Plugins: gen_tunepost.dll, руководства, ${TESTER_EXE} и эта программа удаления. Winamp, другие модули и ваши плейлисты останутся. О ваших настройках и скрипте (gen_tunepost.dll.ini, gen_tunepost.dll.script) вас спросят отдельно."
 LangString UninstallText ${LANG_ENGLISH} "Only the Tunepost Open plug-in's files are removed from the Plugins folder: gen_tunepost.dll, its guides, ${TESTER_EXE} and this uninstaller. Winamp, other plug-ins and your playlists stay. You are asked separately about your settings and script (gen_tunepost.dll.ini, gen_tunepost.dll.script)."
 LangString PlayerRunning ${LANG_RUSSIAN} "Winamp запущен. Нажмите OK, чтобы закрыть его и продолжить, или Отмена, чтобы прервать."
@@ -269,17 +271,31 @@ Function RefuseFolderWithoutPlayer
 FunctionEnd
 
 ; The finish page's offer: the guide in the installer's language, as a web page where it was
-; installed, or as text.
+; installed. A tick that opens nothing looks like a broken installer, so without a program
+; for web pages the text guide opens (by its own program, else in Notepad), and when nothing
+; opens at all the user is told where the guide is. ExecShell and Exec set the error flag
+; when nothing was started.
 Function OpenGuide
   StrCpy $0 "en"
   ${If} $LANGUAGE == ${LANG_RUSSIAN}
     StrCpy $0 "ru"
   ${EndIf}
-  ${If} ${FileExists} "$INSTDIR\Plugins\gen_tunepost-guide-$0.html"
-    ExecShell "open" "$INSTDIR\Plugins\gen_tunepost-guide-$0.html"
-  ${Else}
-    ExecShell "open" "$INSTDIR\Plugins\gen_tunepost-guide-$0.txt"
+  StrCpy $1 "$INSTDIR\Plugins\gen_tunepost-guide-$0.html"
+  StrCpy $2 "$INSTDIR\Plugins\gen_tunepost-guide-$0.txt"
+  ${If} ${FileExists} $1
+    ClearErrors
+    ExecShell "open" $1
+    ${IfNotThen} ${Errors} ${|} Return ${|}
   ${EndIf}
+  ${If} ${FileExists} $2
+    ClearErrors
+    ExecShell "open" $2
+    ${IfNotThen} ${Errors} ${|} Return ${|}
+    ClearErrors
+    Exec '"$WINDIR\notepad.exe" "$2"'
+    ${IfNotThen} ${Errors} ${|} Return ${|}
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONINFORMATION "$(GuideNotOpened)"
 FunctionEnd
 
 Section "!$(PluginSection)" SecPlugin

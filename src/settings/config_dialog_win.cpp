@@ -11,11 +11,28 @@
 #include "support/file.h"
 
 // The user's guide, which the installer puts beside the module, in the dialog's language:
-// a web page, and the same guide as text for where the page is missing (a copy by hand).
+// a web page, and the same guide as text for where the page is missing (a copy by hand) or
+// no program opens web pages.
 const char kGuideRussian[] = "gen_tunepost-guide-ru";
 const char kGuideEnglish[] = "gen_tunepost-guide-en";
 
 namespace {
+
+// What "?" says when no program opened the guide, in the guide's language: where the guide
+// is, so that the user can open it, or where it belongs when it is not there (%1: the paths).
+// Russian first, then English.
+struct GuideTexts {
+  const char* notOpened;
+  const char* missing;
+};
+const GuideTexts kGuideTexts[] = {
+    {"Не удалось открыть руководство пользователя: нет программы, которая открыла бы его. "
+     "Откройте файл сами:\r\n%1",
+     "Руководство пользователя не найдено. Установщик кладёт его рядом с модулем:\r\n%1"},
+    {"The user's guide could not be opened: no program opened it. Open the file "
+     "yourself:\r\n%1",
+     "The user's guide is not there. The installer puts it beside the plug-in:\r\n%1"},
+};
 
 // Posted when the dialog opens, so that a notice shows over the dialog, not before it.
 constexpr UINT kShowNoticeMessage = WM_APP + 1;
@@ -60,8 +77,59 @@ void RestoreDefaults(HWND dialog) {
   InitDialogControls(dialog);
 }
 
+bool IsRussianDialog() {
+  return SameText(DialogSettings.Values[Lang], "Russian");
+}
+
+Text GuidePath(const char* extension) {
+  return DirectoryOfPath(ModulePath) + (IsRussianDialog() ? kGuideRussian : kGuideEnglish) +
+         extension;
+}
+
+// The guide's own language, as GuidePath picks it.
+const GuideTexts& GuideTextsOfDialog() {
+  return kGuideTexts[IsRussianDialog() ? 0 : 1];
+}
+
+// ShellExecute answers more than 32 when it started a program.
+bool Started(HINSTANCE result) {
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool OpenWithItsProgram(HWND dialog, const Text& path) {
+  return FileExists(path) &&
+         Started(ShellExecuteA(dialog, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+// Notepad is on every Windows, and reads the text guide (UTF-8 with its mark) as it is.
+bool OpenInNotepad(HWND dialog, const Text& path) {
+  const Text argument = "\"" + path + "\"";
+  return FileExists(path) && Started(ShellExecuteA(dialog, "open", "notepad.exe", argument.c_str(),
+                                                   nullptr, SW_SHOWNORMAL));
+}
+
+// The paths the user can open by hand, or where the guide belongs when neither is there.
+Text GuideNotOpenedText(const Text& page, const Text& text) {
+  const GuideTexts& texts = GuideTextsOfDialog();
+  Text paths;
+  for (const Text& path : {page, text}) {
+    if (FileExists(path)) paths += (paths.empty() ? "" : "\r\n") + path;
+  }
+  if (paths.empty()) return ReplaceText(texts.missing, "%1", page, kReplaceAll);
+  return ReplaceText(texts.notOpened, "%1", paths, kReplaceAll);
+}
+
+// "?" never does nothing: the web page, else the text guide with the program registered for
+// text, else in Notepad (a Windows without a browser, or with the page's file type taken by
+// nothing), else a message that says where the guide is.
 void OpenHelpPage(HWND dialog) {
-  ShellExecuteA(dialog, "open", HelpPageAddress().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const Text page = GuidePath(".html"), text = GuidePath(".txt");
+  if (OpenWithItsProgram(dialog, page) || OpenWithItsProgram(dialog, text) ||
+      OpenInNotepad(dialog, text)) {
+    return;
+  }
+  MessageBoxA(dialog, GuideNotOpenedText(page, text).c_str(), kNoticeTitle,
+              MB_OK | MB_ICONINFORMATION);
 }
 
 // The template puts all four radio buttons in one group, so a click on one of them
@@ -114,13 +182,6 @@ void OnCommand(HWND dialog, int32_t id, int32_t notification) {
 }
 
 }  // namespace
-
-Text HelpPageAddress() {
-  const char* guide =
-      SameText(DialogSettings.Values[Lang], "Russian") ? kGuideRussian : kGuideEnglish;
-  const Text page = DirectoryOfPath(ModulePath) + guide + ".html";
-  return FileExists(page) ? page : DirectoryOfPath(ModulePath) + guide + ".txt";
-}
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   // The host is not C++: nothing may be thrown out of the dialog.

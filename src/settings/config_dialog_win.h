@@ -17,11 +17,10 @@ constexpr int kHelpButton = 4;
 constexpr int kResetButton = 5;
 constexpr int kTestButton = 6;
 
-// The help page that "?" opens: a file beside the module, named here only (without its
-// extension: .html, or .txt where there is no page).
+// The guide that "?" opens: a file beside the module, named here only (without its
+// extension: .html, or .txt where there is no page or nothing opens it).
 extern const char kGuideRussian[];
 extern const char kGuideEnglish[];
-Text HelpPageAddress();
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

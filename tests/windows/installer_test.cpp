@@ -86,6 +86,69 @@ std::string RegistryText(HKEY root, const char* key, const char* name) {
   return result == ERROR_SUCCESS ? std::string(value) : "(no value)";
 }
 
+// The program the shell opens one kind of file with, for as long as the object lives: a
+// command line, or none at all (a kind no program takes, as web pages on a Windows without a
+// browser). What the system had registered comes back afterwards.
+class ShellProgram {
+ public:
+  ShellProgram(const char* extension, const char* command)
+      : extension_(extension), kind_(std::string("TunepostTest") + (extension + 1)) {
+    before_ = RegistryText(HKEY_CLASSES_ROOT, extension, nullptr);
+    SetRegistryText(HKEY_CLASSES_ROOT, extension, nullptr, command ? kind_ : kind_ + "None");
+    if (command) SetRegistryText(HKEY_CLASSES_ROOT, (kind_ + kCommand).c_str(), nullptr, command);
+  }
+  ~ShellProgram() {
+    if (before_ == "(no key)") {
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, extension_);
+    } else if (before_ != "(no value)") {
+      SetRegistryText(HKEY_CLASSES_ROOT, extension_, nullptr, before_);
+    }
+    // The kind's keys, the innermost first.
+    for (std::string key = kind_ + kCommand; key.size() > kind_.size(); key.erase(key.rfind('\\')))
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, kind_.c_str());
+  }
+  ShellProgram(const ShellProgram&) = delete;
+  ShellProgram& operator=(const ShellProgram&) = delete;
+
+ private:
+  static constexpr const char* kCommand = "\\shell\\open\\command";
+  const char* extension_;
+  std::string kind_, before_;
+};
+
+struct TitleSearch {
+  const std::string* part;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
+  TitleSearch& search = *reinterpret_cast<TitleSearch*>(param);
+  char title[512] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (!IsWindowVisible(window) || std::string(title).find(*search.part) == std::string::npos)
+    return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// A top-level window of any process whose title holds part (a program that opened a file
+// shows the file's name there); 0 when none shows up within the wait.
+HWND WaitForWindowTitled(const std::string& part, DWORD waitMs) {
+  for (DWORD waited = 0; waited <= waitMs; waited += 100) {
+    TitleSearch search{&part, nullptr};
+    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+void CloseAndWait(HWND window) {
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  for (int round = 0; round < 100 && IsWindow(window); ++round) Sleep(100);
+}
+
 // The script tester as the installer took it, stripped.
 std::string StagedTester() {
   const std::string installer = WindowsPath(INSTALLER_EXE);
@@ -464,12 +527,85 @@ TEST_F(Installer, TheFinishPageSaysWhereThePluginIsAndOffersTheGuide) {
   EXPECT_NE(text.find("Plug-ins"), std::string::npos) << text;
   EXPECT_NE(text.find("\"ICQ client status\""), std::string::npos) << text;
   EXPECT_NE(text.find("Открыть руководство пользователя"), std::string::npos) << text;
-  // Not opened here: no browser under the tests.
+  // Not opened here: the next test opens it.
   Untick(frame, "Открыть руководство пользователя");
   PressButton(frame, IDOK);
   EXPECT_EQ(wizard.Wait(), 0u);
   ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
   EXPECT_TRUE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.html"));
+}
+
+// The guide's files beside the module, in the Russian installer's and dialog's language.
+std::string GuidePath(const std::string& player, const char* extension) {
+  return player + "\\Plugins\\gen_tunepost-guide-ru" + extension;
+}
+
+// The finish page's offer to open the guide never does nothing: without a program for web
+// pages or for text the text guide opens in Notepad, and without the guide the user is told
+// where it belongs.
+TEST_F(Installer, TheFinishPageOpensTheGuideWithoutABrowser) {
+  ShellProgram page(".html", nullptr), text(".txt", nullptr);
+  for (const bool guideThere : {true, false}) {
+    SCOPED_TRACE(guideThere ? "the guide installed" : "the guide gone");
+    Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /D=" + player_);
+    HWND frame = OpenFolderPage(wizard, player_);
+    ASSERT_NE(frame, nullptr) << "no folder page";
+    PressButton(frame, IDOK);
+    ASSERT_TRUE(ShowsText(frame, "Открыть руководство пользователя")) << AllTexts(frame);
+    if (!guideThere) {
+      DeleteFileA(GuidePath(player_, ".html").c_str());
+      DeleteFileA(GuidePath(player_, ".txt").c_str());
+    }
+    PressButton(frame, IDOK);
+    if (guideThere) {
+      HWND notepad = WaitForWindowTitled("gen_tunepost-guide-ru.txt", 20000);
+      EXPECT_NE(notepad, nullptr) << "the text guide did not open";
+      if (notepad) CloseAndWait(notepad);
+    } else {
+      HWND box = WaitForProcessDialog(wizard.pid(), "gen_tunepost-guide-ru", 20000, frame);
+      ASSERT_NE(box, nullptr) << "nothing opened and nothing said";
+      EXPECT_NE(AllTexts(box).find(GuidePath(player_, ".txt")), std::string::npos) << AllTexts(box);
+      PressButton(box, IDOK);
+    }
+    EXPECT_EQ(wizard.Wait(), 0u);
+  }
+}
+
+// "?" in the settings dialog never does nothing either: the web page where a program opens
+// pages, else the text guide in Notepad, else a message that says where the guide belongs.
+TEST_F(Installer, TheDialogsHelpButtonOpensTheGuideWithoutABrowser) {
+  constexpr int kHelpButton = 4;
+  ASSERT_EQ(Install(" /D=" + player_), 0u);
+  ShellProgram text(".txt", nullptr);
+  Program player(PlayerCommand(), "config\nclose\n");
+  HWND dialog = WaitForProcessDialog(player.pid(), "ICQ client status (Tunepost open)", 20000);
+  ASSERT_NE(dialog, nullptr) << "no settings dialog";
+  const struct {
+    const char* pageProgram;
+    const char* opened;
+  } cases[] = {
+      {"notepad.exe \"%1\"", "gen_tunepost-guide-ru.html"},
+      {nullptr, "gen_tunepost-guide-ru.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened);
+    ShellProgram page(".html", c.pageProgram);
+    PressButton(dialog, kHelpButton);
+    HWND opened = WaitForWindowTitled(c.opened, 20000);
+    EXPECT_NE(opened, nullptr) << "the guide did not open";
+    if (opened) CloseAndWait(opened);
+  }
+  DeleteFileA(GuidePath(player_, ".html").c_str());
+  DeleteFileA(GuidePath(player_, ".txt").c_str());
+  PressButton(dialog, kHelpButton);
+  HWND box = WaitForProcessDialog(player.pid(), "gen_tunepost-guide-ru", 20000, dialog);
+  if (box) {
+    EXPECT_NE(AllTexts(box).find(GuidePath(player_, ".html")), std::string::npos) << AllTexts(box);
+    PressButton(box, IDOK);
+  }
+  EXPECT_NE(box, nullptr) << "nothing opened and nothing said";
+  PressButton(dialog, IDCANCEL);
+  EXPECT_EQ(player.Wait(), 0u);
 }
 
 // The English dialog texts, asked for: the section is added, English joins the language list
