@@ -535,6 +535,40 @@ TEST_F(Installer, TheFinishPageSaysWhereThePluginIsAndOffersTheGuide) {
   EXPECT_TRUE(Exists(player_ + "\\Plugins\\gen_tunepost-guide-ru.html"));
 }
 
+// The components' names in the installer's other language, English, as its script gives them:
+// the wizard speaks the user's language, Russian in these tests.
+std::vector<std::string> EnglishComponentNames() {
+  std::string script = __FILE__;
+  script = WindowsPath(script.substr(0, script.rfind("tests")) + "installer/tunepost.nsi");
+  std::vector<std::string> names;
+  const std::string marker = "Section ${LANG_ENGLISH} \"";
+  for (const std::string& line : ReadLines(script)) {
+    const size_t name = line.find(marker);
+    if (line.rfind("LangString ", 0) != 0 || name == std::string::npos) continue;
+    const size_t start = name + marker.size();
+    names.push_back(line.substr(start, line.rfind('"') - start));
+  }
+  return names;
+}
+
+// The components page shows each component's whole name in either of the installer's
+// languages: a name cut at the list's edge hides what it offers.
+TEST_F(Installer, TheComponentsPageShowsEachNameWhole) {
+  Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /D=" + player_);
+  HWND frame = WaitForProcessDialog(wizard.pid(), "Tunepost Open", 30000);
+  ASSERT_NE(frame, nullptr) << "no wizard";
+  std::vector<TreeItemView> items;
+  for (int round = 0; round < 100 && items.size() < 3; ++round, Sleep(100))
+    items = TreeItems(frame);
+  ASSERT_GE(items.size(), 3u) << "the module, the English texts and the tester at least";
+  EXPECT_NE(items[1].text.find("Английские надписи"), std::string::npos) << items[1].text;
+  for (const TreeItemView& item : items) EXPECT_TRUE(item.whole) << item.text << " is cut";
+  const std::vector<std::string> english = EnglishComponentNames();
+  EXPECT_GE(english.size(), 4u) << "the module, English texts, the tester, R&Q";
+  for (const std::string& name : english) EXPECT_TRUE(TreeShowsWhole(frame, name)) << name;
+  wizard.End();
+}
+
 // The guide's files beside the module, in the Russian installer's and dialog's language.
 std::string GuidePath(const std::string& player, const char* extension) {
   return player + "\\Plugins\\gen_tunepost-guide-ru" + extension;

@@ -1,6 +1,8 @@
 // Working the installer's wizard from another process.
 #include "wizard_driver.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace {
@@ -56,7 +58,114 @@ BOOL CALLBACK UntickMatching(HWND window, LPARAM param) {
   return TRUE;
 }
 
+BOOL CALLBACK FindTree(HWND window, LPARAM param) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+// A block of memory in another process, for the messages whose answers land behind a
+// pointer: the system carries no such pointer across processes.
+class RemoteBlock {
+ public:
+  RemoteBlock(HWND window, SIZE_T size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    process_ =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteBlock() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBlock(const RemoteBlock&) = delete;
+  RemoteBlock& operator=(const RemoteBlock&) = delete;
+  bool Ready() const { return address_ != nullptr; }
+  char* At(size_t offset) const { return static_cast<char*>(address_) + offset; }
+  void Write(size_t offset, const void* data, size_t size) const {
+    WriteProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+  void Read(size_t offset, void* data, size_t size) const {
+    ReadProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
 }  // namespace
+
+namespace {
+
+HWND TreeIn(HWND window) {
+  HWND tree = nullptr;
+  EnumChildWindows(window, FindTree, reinterpret_cast<LPARAM>(&tree));
+  return tree;
+}
+
+// The block holds a TVITEMW or a RECT first, then the item's text.
+constexpr size_t kTextOffset = 256, kTextChars = 256;
+constexpr size_t kBlockSize = kTextOffset + kTextChars * sizeof(wchar_t);
+
+void SendItem(HWND tree, const RemoteBlock& block, UINT message, HTREEITEM item) {
+  TVITEMW view = {};
+  view.mask = TVIF_TEXT;
+  view.hItem = item;
+  view.pszText = reinterpret_cast<wchar_t*>(block.At(kTextOffset));
+  view.cchTextMax = kTextChars;
+  block.Write(0, &view, sizeof view);
+  SendMessageW(tree, message, 0, reinterpret_cast<LPARAM>(block.At(0)));
+}
+
+// Whether the item's text ends within the tree's width.
+bool ShowsWhole(HWND tree, const RemoteBlock& block, HTREEITEM item) {
+  RECT client = {}, bounds = {};
+  GetClientRect(tree, &client);
+  // TVM_GETITEMRECT takes the item in the rectangle it fills; TRUE: the text's own.
+  block.Write(0, &item, sizeof item);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.At(0)));
+  block.Read(0, &bounds, sizeof bounds);
+  return bounds.right > bounds.left && bounds.right <= client.right;
+}
+
+HTREEITEM NextItem(HWND tree, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(
+      tree, TVM_GETNEXTITEM, item ? TVGN_NEXT : TVGN_ROOT, reinterpret_cast<LPARAM>(item)));
+}
+
+}  // namespace
+
+std::vector<TreeItemView> TreeItems(HWND window) {
+  HWND tree = TreeIn(window);
+  std::vector<TreeItemView> items;
+  RemoteBlock block(tree, kBlockSize);
+  if (!tree || !block.Ready()) return items;
+  for (HTREEITEM item = NextItem(tree, nullptr); item; item = NextItem(tree, item)) {
+    SendItem(tree, block, TVM_GETITEMW, item);
+    wchar_t text[kTextChars] = {};
+    block.Read(kTextOffset, text, sizeof text - sizeof(wchar_t));
+    char narrow[kTextChars * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    items.push_back({narrow, ShowsWhole(tree, block, item)});
+  }
+  return items;
+}
+
+bool TreeShowsWhole(HWND window, const std::string& text) {
+  HWND tree = TreeIn(window);
+  RemoteBlock block(tree, kBlockSize);
+  HTREEITEM item = tree ? NextItem(tree, nullptr) : nullptr;
+  if (!item || !block.Ready()) return false;
+  wchar_t wide[kTextChars] = {};
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, kTextChars - 1);
+  block.Write(kTextOffset, wide, sizeof wide);
+  SendItem(tree, block, TVM_SETITEMW, item);
+  return ShowsWhole(tree, block, item);
+}
 
 std::string AllTexts(HWND window) {
   std::string texts = WindowTextOf(window) + "\n";

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A visible top-level dialog window of the process, other than except, whose texts (its own
 // and its descendants') hold part; 0 when none shows up within the wait.
@@ -16,3 +17,15 @@ std::string AllTexts(HWND window);
 void PressButton(HWND dialog, int id);
 // Unticks every check box of the window's descendants whose text holds part.
 void Untick(HWND window, const std::string& part);
+
+// An item of a tree view in the wizard's process (the components page's list): its text and
+// whether all of it shows within the tree's width.
+struct TreeItemView {
+  std::string text;
+  bool whole;
+};
+// The top-level items of the first tree view among the window's descendants.
+std::vector<TreeItemView> TreeItems(HWND window);
+// Whether the first of those items shows the text whole once the text is put in its place
+// (another language's name in the same list and font).
+bool TreeShowsWhole(HWND window, const std::string& text);
