@@ -7,6 +7,7 @@
 #include "messenger/rnq_link_win.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
+#include "plugin/sole_owner_win.h"
 #include "plugin/update_cycle_win.h"
 #include "script/math_parser.h"
 #include "settings/config_dialog_win.h"
@@ -36,14 +37,18 @@ int32_t Init() {
     PostingPaused = ReadPostingPaused();
     // Before the first discovery: a journal left behind means the last run did not end in
     // order. It lies beside the settings files, where they were just read from, unless the
-    // plug-in may not write there.
-    RecoverFromRestoreJournal(SettingsKeepBase());
+    // plug-in may not write there. A copy that leaves the clients to another player with the
+    // same settings takes no journal place at all: nothing it does reads, writes or deletes
+    // the owner's journal.
+    const Text base = SettingsKeepBase();
+    RecoverFromRestoreJournal(ClaimClients(base) ? base : Text());
     SyncHostHooks();
   });
   return 0;
 }
 
-void Quit() {
+// Quit's work short of letting go of the clients, which the dialog's quit and init keep.
+void RunDown() {
   Guarded([] {
     // Memory only: the file keeps the plug-in enabled for the next start.
     CurrentSettings.Values[Enable] = FlagText(false);
@@ -52,11 +57,18 @@ void Quit() {
   });
 }
 
+void Quit() {
+  RunDown();
+  // Only once every slot has had its restore and the journal is kept: the next owner's
+  // recovery then finds what this run could not give back.
+  Guarded(LetGoOfClients);
+}
+
 void Config() {
   Guarded([] {
     CopySettings(CurrentSettings, DialogSettings);
     bool enabled = SettingChecked(Enable);
-    HostRecord.quit();
+    RunDown();
     // While the dialog is open the setting reads as the user left it, although nothing is
     // hooked.
     CurrentSettings.Values[Enable] = FlagText(enabled);

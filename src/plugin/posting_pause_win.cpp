@@ -64,5 +64,5 @@ void TogglePostingPause() {
     ModifyMenuA(menu, kPauseCommandId, MF_BYCOMMAND | EntryFlags(), kPauseCommandId,
                 PauseEntryText().c_str());
   }
-  ShowTrayTip(PauseTipText());
+  ShowTrayTip(TrayTipText());
 }

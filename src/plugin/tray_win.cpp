@@ -11,7 +11,9 @@
 
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
+#include "plugin/sole_owner_win.h"
 #include "plugin/update_cycle_win.h"
+#include "settings/notices.h"
 #include "settings/settings_model.h"
 #include "support/handles_win.h"
 
@@ -140,7 +142,7 @@ void SetUpTrayIcon() {
   record.uFlags = kIconFlags;
   record.uCallbackMessage = kTrayCallbackMessage;
   record.hIcon = LoadTrayIcon();
-  CopyBounded(record.szTip, TipCapacity(record.cbSize), PauseTipText());
+  CopyBounded(record.szTip, TipCapacity(record.cbSize), TrayTipText());
   NotifyShell(NIM_ADD, record);
 }
 
@@ -175,4 +177,9 @@ void ShowTrayTip(const Text& text) {
   CopyBounded(record.szTip, TipCapacity(record.cbSize), text);
   record.uFlags = NIF_TIP;
   NotifyShell(NIM_MODIFY, record);
+}
+
+Text TrayTipText() {
+  if (!OwnsClients()) return NoticeText(Notice::AnotherPlayerPosts, "");
+  return PauseTipText();
 }

@@ -27,6 +27,10 @@ void RemoveTrayIcon();
 void ShowTrayText(const Text& text);
 // Shows the text as the icon's tip (empty: no tip), while the icon is there.
 void ShowTrayTip(const Text& text);
+// The icon's one tip: that another player keeps the statuses, for as long as it does (the
+// pause of this copy changes nothing in the clients then); else that posting is paused, or
+// none.
+Text TrayTipText();
 // False once no balloon can be showing: none was asked for since the last one was taken
 // down or the icon was added.
 bool TrayBalloonMayShow();

@@ -10,6 +10,7 @@
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/script_cycle.h"
+#include "plugin/sole_owner_win.h"
 #include "plugin/timer_window_win.h"
 #include "plugin/track_info_win.h"
 #include "plugin/tray_win.h"
@@ -30,12 +31,8 @@ constexpr UINT kBalloonClick = WM_USER + 5;
 // Without a usable DelayV the cycle runs every 5 seconds.
 constexpr int32_t kDefaultDelaySeconds = 5;
 
-void RunCycle() {
-  CurrentSettings.Playing = CollectTrackInfo();
-  HandTagsToScript(*ScriptEngine, CurrentSettings.TagValues);
-  ScriptEngine->Run();
-  Text oldTray = CurrentSettings.CurrentTexts.Tray;
-  CurrentSettings.CurrentTexts = ReadScriptResults(*ScriptEngine);
+// The cycle's work on the clients.
+void TendClients() {
   // While the user has paused posting, the clients keep their own status: no slot is taken
   // or written, only a client that missed the pause's restore is asked again (and a pause
   // picked while a client is waited on stops the slots after it). What waits to be given
@@ -54,6 +51,18 @@ void RunCycle() {
   }
   // Written only when what is to be given back has changed.
   KeepRestoreJournal();
+}
+
+void RunCycle() {
+  CurrentSettings.Playing = CollectTrackInfo();
+  HandTagsToScript(*ScriptEngine, CurrentSettings.TagValues);
+  ScriptEngine->Run();
+  Text oldTray = CurrentSettings.CurrentTexts.Tray;
+  CurrentSettings.CurrentTexts = ReadScriptResults(*ScriptEngine);
+  // Another player with the same settings keeps the clients: this copy never discovers one,
+  // so it has no slot to write or give back, and every restore (closing, switching off, the
+  // pause) finds nothing to do. Its script and tray go on for its own track.
+  if (OwnsClients()) TendClients();
   // An unchanged tray text takes down a balloon that may still be showing; with none
   // showing, the shell is not bothered.
   if (SettingChecked(SetTray) && SameText(oldTray, CurrentSettings.CurrentTexts.Tray) &&

@@ -140,6 +140,16 @@ StandinSession::StandinSession() {
   settings_ = MakeFolder(folder_ + "\\settings");
 }
 
+StandinSession::StandinSession(const std::string& suffix) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = MakeFolder(std::string(temp) + "standin-" + test->test_suite_name() + "-" +
+                       test->name() + suffix);
+  plugins_ = MakeFolder(folder_ + "\\Plugins");
+  settings_ = MakeFolder(folder_ + "\\settings");
+}
+
 void StandinSession::AddPlugin(const std::string& unixPath, const std::string& name) {
   ASSERT_TRUE(CopyFileA(WindowsPath(unixPath).c_str(), (plugins_ + "\\" + name).c_str(), FALSE))
       << name;

@@ -33,12 +33,19 @@ class StandinSession {
  public:
   // The folder is named after the running test, and emptied of an earlier run's files.
   StandinSession();
+  // A second player of the same test: its folder's name ends in the suffix.
+  explicit StandinSession(const std::string& suffix);
   ~StandinSession() {
     if (running_.hProcess) Finish();
   }
   StandinSession(const StandinSession&) = delete;
   StandinSession& operator=(const StandinSession&) = delete;
 
+  // Options for a second player that loads this one's plug-ins and shares its settings
+  // folder.
+  std::string SharedFolderOptions() const {
+    return "--plugins \"" + plugins_ + "\" --settings \"" + settings_ + "\"";
+  }
   void AddPlugin(const std::string& unixPath, const std::string& name);
   // Runs the player to its end; commands go through standard input. The exit code, or
   // 997 and up when the player could not be run.

@@ -1,0 +1,291 @@
+// Two players running the module with one settings folder (one INI, one script, one restore
+// journal) and one QIP: the first to start keeps the statuses; the other never writes to the
+// client, never touches the journal, and says so in its tray tip until an init of its own
+// finds the first gone.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_process.h"
+#include "dialog_driver.h"
+#include "import_redirect.h"
+#include "plugin/wa_ipc.h"
+#include "standin_session.h"
+
+#ifndef MODULE_OBSERVED_DLL
+#error "MODULE_OBSERVED_DLL must name the module's test copy"
+#endif
+
+namespace {
+
+const char kPlaylist[] =
+    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
+    "length=285\r\n";
+const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
+const char kUsersOptions[] = "--picture 11 --status Дома --status2 \"Вернусь к вечеру\"";
+const char kUsersConfirm[] = "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\"";
+const char kTrackConfirmTail[] = "status=\"Кино\" status2=\"Кино - Группа крови\"";
+const char kSeparator[] = "#custom_status_descr#";
+const char kAnotherPlayerTip[] = "Tunepost Open: статусы ведёт другой запущенный проигрыватель";
+constexpr DWORD kWaitMs = 15000;
+
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
+  for (DWORD start = GetTickCount(); !done(); Sleep(20)) {
+    if (GetTickCount() - start >= milliseconds) return false;
+  }
+  return true;
+}
+
+size_t Cycles(const StandinSession& player) {
+  size_t count = 0;
+  for (const std::string& line : player.Log()) count += StartsWith(line, "report ");
+  return count;
+}
+
+void AwaitCycles(const StandinSession& player, size_t more) {
+  const size_t target = Cycles(player) + more;
+  ASSERT_TRUE(WaitUntil([&] { return Cycles(player) >= target; })) << "no cycle came";
+}
+
+std::string LastConfirm(const ClientProcess& qip) {
+  std::string last;
+  for (const std::string& line : qip.Log()) {
+    if (StartsWith(line, "confirm ")) last = line;
+  }
+  return last;
+}
+
+// What QIP logs when a program works its status form: reading it leaves no line.
+const char* const kFormWork[] = {"settext", "select", "click", "confirm", "button", "form "};
+
+// The form work QIP logged after its mark.
+std::vector<std::string> FormWorkAfter(const ClientProcess& qip, const std::string& mark) {
+  const Lines log = qip.Log();
+  const size_t marked = FindFrom(log, 0, "mark text=\"" + mark + "\"");
+  if (marked == log.size()) return {"no mark " + mark};
+  std::vector<std::string> work;
+  for (size_t i = marked; i < log.size(); ++i) {
+    for (const char* prefix : kFormWork) {
+      if (StartsWith(log[i], prefix)) work.push_back(log[i]);
+    }
+  }
+  return work;
+}
+
+std::string QipFileOf(const ClientProcess& qip, const std::string& account) {
+  const std::string& exe = qip.exePath();
+  return ReadBytes(exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt");
+}
+
+// QIP's file with the user's texts in line 11, as the stand-in keeps it.
+std::string UsersQipFile() {
+  std::string bytes;
+  for (int line = 0; line < 30; ++line) {
+    bytes += line == 11 ? std::string("Дома") + kSeparator + "Вернусь к вечеру"
+                        : std::string(kSeparator);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// The long text's box comes first in QIP's form.
+void ExpectUsersStatusShown(const ClientProcess& qip, const std::string& account) {
+  EXPECT_EQ(LastConfirm(qip), kUsersConfirm);
+  std::vector<std::string> texts;
+  int picture = -1;
+  for (HWND child : Descendants(qip.Window("TCusForm", 2000))) {
+    if (ClassOf(child) == "TComboBox")
+      picture = static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0));
+    if (ClassOf(child) == "TEdit" || ClassOf(child) == "TMemo") texts.push_back(TextOf(child));
+  }
+  EXPECT_EQ(picture, 11);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Вернусь к вечеру", "Дома"}));
+  EXPECT_EQ(QipFileOf(qip, account), UsersQipFile()) << "QIP's file";
+}
+
+class ModuleInTwoPlayers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
+    WriteBytes(first_.plugins() + "\\gen_tunepost.dll.ini",
+               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
+               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
+    WriteBytes(first_.plugins() + "\\gen_tunepost.dll.script", kScript);
+  }
+
+  std::unique_ptr<ClientProcess> Qip(const std::string& account) {
+    return std::unique_ptr<ClientProcess>(
+        new ClientProcess(QIP_EXE, TestFolder("qip" + account), "qip.exe",
+                          "--account " + account + " " + kUsersOptions));
+  }
+  // The first player plays until QIP shows the track; then the second starts, stopped, and
+  // runs cycles of its own.
+  void FirstPlaysThenSecondStarts(ClientProcess& qip) {
+    ASSERT_TRUE(first_.Start(kPlaylist));
+    first_.Send("play\n");
+    ASSERT_TRUE(WaitUntil([&] {
+      return LastConfirm(qip).find(kTrackConfirmTail) != std::string::npos;
+    })) << "the track never came";
+    AwaitCycles(first_, 1);
+    ASSERT_TRUE(qip.Run("log second starts\n"));
+    ASSERT_TRUE(second_.Start(kPlaylist, first_.SharedFolderOptions()));
+    second_.Send("stop\n");
+    AwaitCycles(second_, 3);
+  }
+  bool JournalLeft() const {
+    return GetFileAttributesA((first_.plugins() + "\\gen_tunepost.dll.journal").c_str()) !=
+           INVALID_FILE_ATTRIBUTES;
+  }
+
+  StandinSession first_;
+  StandinSession second_{"-second"};
+};
+
+// The playing player closes: QIP gets the user's status back and keeps it while the second
+// player runs on; the second worked QIP's form at no time.
+TEST_F(ModuleInTwoPlayers, ThePlayingOneClosesAndTheClientKeepsTheUsersStatus) {
+  auto qip = Qip("301");
+  FirstPlaysThenSecondStarts(*qip);
+  EXPECT_EQ(FormWorkAfter(*qip, "second starts"), std::vector<std::string>{})
+      << "the track did not change: only the second player can have worked the form";
+  first_.Send("close\n");
+  ASSERT_EQ(first_.Finish(), 0u);
+  ASSERT_TRUE(qip->Run("log first closed\n"));
+  AwaitCycles(second_, 3);
+  ExpectUsersStatusShown(*qip, "301");
+  EXPECT_EQ(FormWorkAfter(*qip, "first closed"), std::vector<std::string>{});
+  second_.Send("close\n");
+  EXPECT_EQ(second_.Finish(), 0u);
+  ExpectUsersStatusShown(*qip, "301");
+  EXPECT_FALSE(JournalLeft());
+}
+
+// The idle player closes while the other plays: the journal stays, so that a crash of the
+// playing one is mended by the next start.
+TEST_F(ModuleInTwoPlayers, TheIdleOneClosesAndTheJournalStillMendsACrash) {
+  auto qip = Qip("302");
+  FirstPlaysThenSecondStarts(*qip);
+  second_.Send("close\n");
+  ASSERT_EQ(second_.Finish(), 0u);
+  EXPECT_TRUE(JournalLeft()) << "the idle player deleted the playing one's journal";
+  first_.Send("crash\n");
+  ASSERT_EQ(first_.Finish(), 9u);
+  ASSERT_TRUE(first_.Start(kPlaylist));
+  first_.Send("stop\n");
+  AwaitCycles(first_, 2);
+  ExpectUsersStatusShown(*qip, "302");
+  first_.Send("close\n");
+  EXPECT_EQ(first_.Finish(), 0u);
+  EXPECT_FALSE(JournalLeft());
+}
+
+// ---- the second copy's tray tip ----
+// The second copy runs in this process, on a window of the test's own, with its calls to the
+// shell recorded; the first is the module in a stand-in player with the same plug-ins folder.
+
+constexpr char kHostClass[] = "TunepostTwoPlayersHost";
+
+std::vector<NOTIFYICONDATAA> gTips;
+decltype(&Shell_NotifyIconA) gRealNotify = nullptr;
+
+BOOL WINAPI RecordingNotify(DWORD action, PNOTIFYICONDATAA data) {
+  if ((action == NIM_ADD || action == NIM_MODIFY) && (data->uFlags & NIF_TIP) != 0) {
+    NOTIFYICONDATAA record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(&record, data, data->cbSize < sizeof record ? data->cbSize : sizeof record);
+    gTips.push_back(record);
+  }
+  return gRealNotify(action, data);
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_WA_IPC) return 0;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+using GetRecord = winampGeneralPurposePlugin* (*)();
+
+class SecondCopyInThisProcess {
+ public:
+  explicit SecondCopyInThisProcess(const std::string& modulePath) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kHostClass;
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, kHostClass, "host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    module_ = LoadLibraryA(modulePath.c_str());
+    if (!window_ || !module_ ||
+        !Redirect(module_, "shell32.dll", "Shell_NotifyIconA", &RecordingNotify, gRealNotify))
+      return;
+    FARPROC found = GetProcAddress(module_, "winampGetGeneralPurposePlugin");
+    GetRecord get = nullptr;
+    std::memcpy(&get, &found, sizeof get);
+    if (!get) return;
+    record_ = get();
+    record_->hwndParent = window_;
+    record_->hDllInstance = module_;
+  }
+  ~SecondCopyInThisProcess() {
+    if (module_) FreeLibrary(module_);
+    if (window_) DestroyWindow(window_);
+  }
+  SecondCopyInThisProcess(const SecondCopyInThisProcess&) = delete;
+  SecondCopyInThisProcess& operator=(const SecondCopyInThisProcess&) = delete;
+
+  bool loaded() const { return record_ != nullptr; }
+  // The tip the icon shows after init: the last one the shell was given.
+  std::string TipAfterInit() {
+    gTips.clear();
+    record_->init();
+    return gTips.empty() ? "(no icon)" : gTips.back().szTip;
+  }
+  void Quit() { record_->quit(); }
+  // The pause's menu entry, picked in the player's menu.
+  std::string TipAfterPausePick() {
+    gTips.clear();
+    SendMessageA(window_, WM_COMMAND, 2006, 0);
+    return gTips.empty() ? "(no tip)" : gTips.back().szTip;
+  }
+
+ private:
+  HWND window_ = nullptr;
+  HMODULE module_ = nullptr;
+  winampGeneralPurposePlugin* record_ = nullptr;
+};
+
+// The tip says another player keeps the statuses, the pause's tip does not replace it, and
+// the owner's dialog (its quit and init) does not let the second copy in; the second copy's
+// own quit and init after the owner has gone make it the owner.
+TEST_F(ModuleInTwoPlayers, TheSecondCopysTipSaysAnotherPlayerKeepsTheStatuses) {
+  ASSERT_TRUE(first_.Start(kPlaylist));
+  first_.Send("stop\n");
+  AwaitCycles(first_, 1);
+  SecondCopyInThisProcess second(first_.plugins() + "\\gen_tunepost.dll");
+  ASSERT_TRUE(second.loaded());
+  EXPECT_EQ(second.TipAfterInit(), kAnotherPlayerTip);
+  EXPECT_EQ(second.TipAfterPausePick(), kAnotherPlayerTip) << "paused";
+  EXPECT_EQ(second.TipAfterPausePick(), kAnotherPlayerTip) << "resumed";
+  first_.Send("config\n");
+  DialogView view{WaitForDialog(kDialogTitle)};
+  ASSERT_NE(view.dialog, nullptr);
+  second.Quit();
+  EXPECT_EQ(second.TipAfterInit(), kAnotherPlayerTip) << "while the owner's dialog is open";
+  view.Click(IDCANCEL);
+  ASSERT_TRUE(WaitUntilGone(view.dialog));
+  first_.Send("close\n");
+  ASSERT_EQ(first_.Finish(), 0u);
+  second.Quit();
+  EXPECT_EQ(second.TipAfterInit(), "") << "the owner has gone";
+  second.Quit();
+}
+
+}  // namespace
