@@ -598,7 +598,10 @@ TEST_F(Installer, TheFinishPageOpensTheGuideWithoutABrowser) {
     } else {
       HWND box = WaitForProcessDialog(wizard.pid(), "gen_tunepost-guide-ru", 20000, frame);
       ASSERT_NE(box, nullptr) << "nothing opened and nothing said";
-      EXPECT_NE(AllTexts(box).find(GuidePath(player_, ".txt")), std::string::npos) << AllTexts(box);
+      const std::string said = AllTexts(box);
+      EXPECT_NE(said.find("Не удалось открыть руководство пользователя"), std::string::npos)
+          << said;
+      EXPECT_NE(said.find(GuidePath(player_, ".txt")), std::string::npos) << said;
       PressButton(box, IDOK);
     }
     EXPECT_EQ(wizard.Wait(), 0u);
@@ -634,7 +637,9 @@ TEST_F(Installer, TheDialogsHelpButtonOpensTheGuideWithoutABrowser) {
   PressButton(dialog, kHelpButton);
   HWND box = WaitForProcessDialog(player.pid(), "gen_tunepost-guide-ru", 20000, dialog);
   if (box) {
-    EXPECT_NE(AllTexts(box).find(GuidePath(player_, ".html")), std::string::npos) << AllTexts(box);
+    const std::string said = AllTexts(box);
+    EXPECT_NE(said.find("Руководство пользователя не найдено"), std::string::npos) << said;
+    EXPECT_NE(said.find(GuidePath(player_, ".html")), std::string::npos) << said;
     PressButton(box, IDOK);
   }
   EXPECT_NE(box, nullptr) << "nothing opened and nothing said";
