@@ -4,16 +4,13 @@
 #include "messenger/status_control.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/tray_win.h"
+#include "settings/notices.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"
 
 bool PostingPaused = false;
 
 namespace {
-
-bool RussianTexts() {
-  return SameText(SettingText(Lang), "Russian");
-}
 
 UINT EntryFlags() {
   return MF_STRING | (PostingPaused ? MF_CHECKED : MF_UNCHECKED);
@@ -26,18 +23,11 @@ HMENU HostMenu() {
 }  // namespace
 
 Text PauseEntryText() {
-  if (RussianTexts()) {
-    return PostingPaused ? "Возобновить запись в статус (Tunepost Open)"
-                         : "Приостановить запись в статус (Tunepost Open)";
-  }
-  return PostingPaused ? "Resume posting to the status (Tunepost Open)"
-                       : "Pause posting to the status (Tunepost Open)";
+  return NoticeText(PostingPaused ? Notice::ResumeEntry : Notice::PauseEntry, "");
 }
 
 Text PauseTipText() {
-  if (!PostingPaused) return Text();
-  return RussianTexts() ? "Tunepost Open: запись в статус приостановлена"
-                        : "Tunepost Open: posting is paused";
+  return PostingPaused ? NoticeText(Notice::PausedTip, "") : Text();
 }
 
 void AddPauseEntry(HMENU menu) {

@@ -70,6 +70,12 @@ const struct {
      "The settings window stays open: remove the cause and press OK again, or press Cancel."},
     {Notice::AnotherPlayerPosts, "Tunepost Open: статусы ведёт другой запущенный проигрыватель",
      "Tunepost Open: another running player keeps the statuses"},
+    {Notice::PauseEntry, "Приостановить запись в статус (Tunepost Open)",
+     "Pause posting to the status (Tunepost Open)"},
+    {Notice::ResumeEntry, "Возобновить запись в статус (Tunepost Open)",
+     "Resume posting to the status (Tunepost Open)"},
+    {Notice::PausedTip, "Tunepost Open: запись в статус приостановлена",
+     "Tunepost Open: posting is paused"},
 };
 
 }  // namespace

@@ -36,6 +36,11 @@ enum class Notice {
   // Another player runs the plug-in with the same settings and keeps the clients' statuses:
   // this copy stays out of their way (the tray tip).
   AnotherPlayerPosts,
+  // The player menu's entry of the pause, while posting runs and while it is paused, and the
+  // tray tip while it is paused.
+  PauseEntry,
+  ResumeEntry,
+  PausedTip,
 };
 
 // The title of the plug-in's message boxes.

@@ -39,7 +39,7 @@ TEST_F(Languages, EveryTranslationFillsTheSamePlaceholders) {
     EXPECT_NE(russian, english) << n;
     EXPECT_EQ(Placeholders(russian), Placeholders(english)) << n;
   }
-  for (int n = 0; n <= static_cast<int>(Notice::AnotherPlayerPosts); ++n) {
+  for (int n = 0; n <= static_cast<int>(Notice::PausedTip); ++n) {
     const Notice notice = static_cast<Notice>(n);
     const std::string russian = In(MessageLanguage::kRussian, notice);
     const std::string english = In(MessageLanguage::kEnglish, notice);
