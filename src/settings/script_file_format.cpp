@@ -8,6 +8,7 @@ namespace {
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char kUtf16LeMark[] = "\xFF\xFE";
+const char kUtf16BeMark[] = "\xFE\xFF";
 constexpr uint32_t kNoCharacter = 0xFFFFFFFF;
 
 unsigned char Byte(const Text& bytes, size_t at) {
@@ -69,13 +70,19 @@ void DecodeUtf8(const Text& bytes, size_t from, DecodedScript& script) {
   }
 }
 
-void DecodeUtf16Le(const Text& bytes, size_t from, DecodedScript& script) {
+// The UTF-16 unit at `at`, in the file's byte order.
+uint32_t Utf16Unit(const Text& bytes, size_t at, bool bigEndian) {
+  return bigEndian ? (Byte(bytes, at) << 8) | Byte(bytes, at + 1)
+                   : Byte(bytes, at) | (Byte(bytes, at + 1) << 8);
+}
+
+void DecodeUtf16(const Text& bytes, size_t from, bool bigEndian, DecodedScript& script) {
   size_t at = from;
   for (; at + 1 < bytes.size(); at += 2) {
-    uint32_t unit = Byte(bytes, at) | (Byte(bytes, at + 1) << 8);
+    uint32_t unit = Utf16Unit(bytes, at, bigEndian);
     uint32_t code = unit;
     if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
-      uint32_t low = Byte(bytes, at + 2) | (Byte(bytes, at + 3) << 8);
+      uint32_t low = Utf16Unit(bytes, at + 2, bigEndian);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         at += 2;
@@ -88,9 +95,11 @@ void DecodeUtf16Le(const Text& bytes, size_t from, DecodedScript& script) {
   if (at < bytes.size()) Append(script, kNoCharacter);
 }
 
-void AppendUtf16Le(Text& out, uint32_t code) {
-  out += static_cast<char>(code & 0xFF);
-  out += static_cast<char>(code >> 8);
+void AppendUtf16(Text& out, uint32_t code, bool bigEndian) {
+  const char low = static_cast<char>(code & 0xFF);
+  const char high = static_cast<char>(code >> 8);
+  out += bigEndian ? high : low;
+  out += bigEndian ? low : high;
 }
 
 }  // namespace
@@ -102,7 +111,10 @@ DecodedScript DecodeScriptFile(const Text& bytes) {
     DecodeUtf8(bytes, 3, script);
   } else if (StartsWithMark(bytes, kUtf16LeMark, 2)) {
     script.encoding = ScriptEncoding::Utf16Le;
-    DecodeUtf16Le(bytes, 2, script);
+    DecodeUtf16(bytes, 2, false, script);
+  } else if (StartsWithMark(bytes, kUtf16BeMark, 2)) {
+    script.encoding = ScriptEncoding::Utf16Be;
+    DecodeUtf16(bytes, 2, true, script);
   } else {
     // What follows a NUL is not kept, so it has no say in how the rest is read: else the
     // text written back would read as another text the next time.
@@ -123,11 +135,12 @@ Text EncodeScriptFile(const Text& text, ScriptEncoding encoding) {
   Text out;
   if (encoding == ScriptEncoding::Utf8Bom) out = kUtf8Mark;
   if (encoding == ScriptEncoding::Utf16Le) out = kUtf16LeMark;
+  if (encoding == ScriptEncoding::Utf16Be) out = kUtf16BeMark;
   for (char c : text) {
     uint32_t code = Cp1251CodePoint(static_cast<unsigned char>(c));
     if (code == 0 && c != '\0') code = '?';
-    if (encoding == ScriptEncoding::Utf16Le) {
-      AppendUtf16Le(out, code);
+    if (encoding == ScriptEncoding::Utf16Le || encoding == ScriptEncoding::Utf16Be) {
+      AppendUtf16(out, code, encoding == ScriptEncoding::Utf16Be);
     } else {
       AppendUtf8(out, code);
     }

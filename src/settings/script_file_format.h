@@ -1,5 +1,5 @@
 // The script file's bytes and the script's text. Notepad writes code page 1251 ("ANSI"),
-// UTF-8 with or without its mark and UTF-16 LE with its mark; the plug-in's texts are code
+// UTF-8 with or without its mark and UTF-16 LE or BE with its mark; the plug-in's texts are code
 // page 1251. A file is read into that code page and written back in the encoding it came in,
 // so the user's editor keeps opening it as before. Pure functions over bytes.
 #pragma once
@@ -13,6 +13,7 @@ enum class ScriptEncoding {
   Utf8,     // no mark: told apart by bytes above 127 that are valid UTF-8 throughout
   Utf8Bom,  // EF BB BF first
   Utf16Le,  // FF FE first
+  Utf16Be,  // FE FF first (Notepad's "Unicode big endian")
 };
 
 struct DecodedScript {

@@ -58,6 +58,8 @@ const char kUtf8[] = "Status=\"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\"\r\n";
 const char kUtf8Bom[] = "\xEF\xBB\xBFStatus=\"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\"\r\n";
 const char kUtf16[] =
     "\xFF\xFES\0t\0a\0t\0u\0s\0=\0\"\0\x1A\x04\x38\x04\x3D\x04\x3E\x04\"\0\r\0\n\0";
+const char kUtf16Be[] =
+    "\xFE\xFF\0S\0t\0a\0t\0u\0s\0=\0\"\x04\x1A\x04\x38\x04\x3D\x04\x3E\0\"\0\r\0\n";
 
 TEST(ScriptFileFormat, EachEncodingIsReadAndWrittenBack) {
   const struct {
@@ -75,6 +77,13 @@ TEST(ScriptFileFormat, EachEncodingIsReadAndWrittenBack) {
       {"UTF-8 with its mark", Bytes(kUtf8Bom, sizeof kUtf8Bom - 1), kCp1251,
        ScriptEncoding::Utf8Bom, 0, false},
       {"UTF-16 LE", Bytes(kUtf16, sizeof kUtf16 - 1), kCp1251, ScriptEncoding::Utf16Le, 0, false},
+      {"UTF-16 BE", Bytes(kUtf16Be, sizeof kUtf16Be - 1), kCp1251, ScriptEncoding::Utf16Be, 0,
+       false},
+      {"UTF-16 BE with a pair and a stray byte",
+       Bytes("\xFE\xFF\xD8\x3C\xDF\xB5\0a"
+             "z",
+             9),
+       "?a?", ScriptEncoding::Utf16Be, 2, false},
       {"empty", "", "", ScriptEncoding::Cp1251, 0, false},
       {"only a UTF-8 mark", "\xEF\xBB\xBF", "", ScriptEncoding::Utf8Bom, 0, false},
       {"ASCII", "Status=TAGArtist", "Status=TAGArtist", ScriptEncoding::Cp1251, 0, false},
@@ -127,8 +136,8 @@ TEST(ScriptFileFormat, EveryCp1251TextGoesThroughEachUnicodeEncodingUnchanged) {
   for (int c = 1; c < 256; ++c) {
     if (c != 0x98) all += static_cast<char>(c);
   }
-  for (ScriptEncoding encoding :
-       {ScriptEncoding::Utf8, ScriptEncoding::Utf8Bom, ScriptEncoding::Utf16Le}) {
+  for (ScriptEncoding encoding : {ScriptEncoding::Utf8, ScriptEncoding::Utf8Bom,
+                                  ScriptEncoding::Utf16Le, ScriptEncoding::Utf16Be}) {
     DecodedScript decoded = DecodeScriptFile(EncodeScriptFile(all, encoding));
     EXPECT_EQ(decoded.text, all);
     EXPECT_EQ(decoded.encoding, encoding);
@@ -185,6 +194,7 @@ TEST_F(ScriptFile, NotepadsEncodingsAreReadAsTheirTextAndWrittenBackAsTheyWere) 
       {"UTF-8", Bytes(kUtf8, sizeof kUtf8 - 1)},
       {"UTF-8 with its mark", Bytes(kUtf8Bom, sizeof kUtf8Bom - 1)},
       {"UTF-16 LE", Bytes(kUtf16, sizeof kUtf16 - 1)},
+      {"UTF-16 BE", Bytes(kUtf16Be, sizeof kUtf16Be - 1)},
   };
   for (const auto& c : cases) {
     WriteScript(c.bytes);
