@@ -69,6 +69,8 @@ class ModuleDialog : public ::testing::Test {
     return session_.Log();
   }
   // The reports of the cycles that ran after the dialog had closed.
+  void AnswerNoThenYes(DialogView& view, HWND box, const std::string& onDisk,
+                       const std::string& typed);
   Lines ReportsAfterConfig(const Lines& log) const {
     Lines reports;
     for (size_t at = FindFrom(log, 0, "plugin config-done"); at < log.size(); ++at) {
@@ -413,6 +415,22 @@ void Answer(HWND box, int button) {
   EXPECT_TRUE(WaitUntilGone(box));
 }
 
+// A No to OK's question keeps the dialog open with the typed script and writes neither file
+// (the script on disk stays as another program left it); asked again, a Yes saves as usual.
+void ModuleDialog::AnswerNoThenYes(DialogView& view, HWND box, const std::string& onDisk,
+                                   const std::string& typed) {
+  Answer(box, IDNO);
+  Sleep(300);
+  ASSERT_TRUE(IsWindow(view.dialog)) << "No keeps the dialog open";
+  EXPECT_EQ(view.Text(kScript), typed);
+  EXPECT_EQ(ReadBytes(script_), onDisk);
+  EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << "No writes neither file";
+  box = ClickOkForQuestion(view);
+  ASSERT_NE(box, nullptr) << "asked again";
+  Answer(box, IDYES);
+  EXPECT_TRUE(WaitUntilGone(view.dialog)) << "Yes saves as usual";
+}
+
 // Notepad saved the script file while the dialog was open: OK asks before it writes the
 // typed script over that, and a No writes neither file.
 TEST_F(ModuleDialog, OkAsksBeforeWritingOverAScriptSavedSinceByAnotherProgram) {
@@ -429,17 +447,7 @@ TEST_F(ModuleDialog, OkAsksBeforeWritingOverAScriptSavedSinceByAnotherProgram) {
     EXPECT_NE(MessageBoxText(box).find("изменён другой программой"), std::string::npos)
         << MessageBoxText(box);
     EXPECT_NE(MessageBoxText(box).find(script_), std::string::npos) << MessageBoxText(box);
-    Answer(box, IDNO);
-    Sleep(300);
-    ASSERT_TRUE(IsWindow(view.dialog)) << "No keeps the dialog open";
-    EXPECT_EQ(view.Text(kScript), typed);
-    EXPECT_EQ(ReadBytes(script_), notepad);
-    EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << "No writes neither file";
-
-    box = ClickOkForQuestion(view);
-    ASSERT_NE(box, nullptr) << "asked again";
-    Answer(box, IDYES);
-    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "Yes saves as usual";
+    AnswerNoThenYes(view, box, notepad, typed);
   });
   EXPECT_EQ(ReadBytes(script_), typed);
   EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
@@ -484,22 +492,14 @@ TEST_F(ModuleDialog, OkSaysWhichCharactersAWriteWouldLose) {
   const std::string notepad = Utf16File(L"Status2=\"\u266B \u0422\u0435\u0441\u0442\"\r\n");
   WriteBytes(script_, notepad);
   Configure([&](DialogView& view) {
-    view.Type(kScript, "Status2=\"? Тест\"\r\nTray=\"\"");
+    const std::string typed = "Status2=\"? Тест\"\r\nTray=\"\"";
+    view.Type(kScript, typed);
     view.Click(1011);
     HWND box = ClickOkForQuestion(view);
     ASSERT_NE(box, nullptr) << "OK asks";
     EXPECT_NE(MessageBoxText(box).find("Windows-1251 (1)"), std::string::npos)
         << MessageBoxText(box);
-    Answer(box, IDNO);
-    Sleep(300);
-    ASSERT_TRUE(IsWindow(view.dialog)) << "No keeps the dialog open";
-    EXPECT_EQ(ReadBytes(script_), notepad);
-    EXPECT_EQ(ReadBytes(ini_), kQuickSettings) << "No writes neither file";
-
-    box = ClickOkForQuestion(view);
-    ASSERT_NE(box, nullptr) << "asked again";
-    Answer(box, IDYES);
-    EXPECT_TRUE(WaitUntilGone(view.dialog)) << "Yes saves as usual";
+    AnswerNoThenYes(view, box, notepad, typed);
   });
   EXPECT_EQ(ReadBytes(script_), Utf16File(L"Status2=\"? \u0422\u0435\u0441\u0442\"\r\nTray=\"\""));
   EXPECT_NE(ReadBytes(ini_).find("SetTray.Value=0\r\n"), std::string::npos);
