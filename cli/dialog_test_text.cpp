@@ -1,6 +1,7 @@
 // Test equipment for check_cli.cmake, not shipped: prints the text the configuration dialog's
 // Test message box shows for a script file loaded by the plug-in, with the given tag values
-// (NAME=VALUE, code page 1251; tags not given are empty). The file goes through the
+// (NAME=VALUE, code page 1251; tags not given are empty), in the language the plug-in speaks
+// with English (--lang en) or Russian (the default) in use. The file goes through the
 // plug-in's decoding and the box's report and notice, none of the tester's own code, so the
 // tester's output can be held against it.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #endif
 
 #include "plugin/track_info.h"
+#include "script/messages.h"
 #include "script/test_report.h"
 #include "settings/notices.h"
 #include "settings/script_file_format.h"
@@ -24,15 +26,21 @@ int main(int argc, char** argv) {
   // The message's CR LF pairs go out as they are, as the tester writes them.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  if (argc < 2) {
-    std::fputs("usage: dialog-test-text SCRIPT [NAME=VALUE]...\n", stderr);
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--lang") {
+    // The plug-in's own choice from the name of the language in use, as a load makes it.
+    SetMessageLanguage(MessageLanguageFor(std::string(argv[2]) == "en" ? "English" : "Russian"));
+    first = 3;
+  }
+  if (argc <= first) {
+    std::fputs("usage: dialog-test-text [--lang en|ru] SCRIPT [NAME=VALUE]...\n", stderr);
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
+  std::ifstream file(argv[first], std::ios::binary);
   const Text bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (!file) return 2;
   std::vector<Text> tags(kTagCount);
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     const Text assignment = argv[i];
     const size_t equals = assignment.find('=');
     const int32_t row = equals == Text::npos ? -1 : TagIndex(assignment.substr(0, equals));

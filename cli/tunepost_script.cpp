@@ -18,6 +18,7 @@
 
 #include "script/client_preview.h"
 #include "script/encoding.h"
+#include "script/messages.h"
 #include "script/test_report.h"
 #include "settings/notices.h"
 #include "settings/script_file_format.h"
@@ -30,7 +31,8 @@ constexpr int kExitUsage = 2;
 
 const char kHelp[] =
     "Usage: tunepost-script [--tag NAME=VALUE]... [--tags FILE] [--status TEXT]\n"
-    "                       [--status2 TEXT] [--utf8] (SCRIPT | --default-script)\n"
+    "                       [--status2 TEXT] [--utf8] [--lang en|ru]\n"
+    "                       (SCRIPT | --default-script)\n"
     "\n"
     "Runs a Tunepost formatting script as the plug-in's Test button does and prints\n"
     "what its message box would show: the diagnostics, each after the number of the\n"
@@ -57,6 +59,10 @@ const char kHelp[] =
     "  --utf8            tag files and redirected output are UTF-8 (default: code\n"
     "                    page 1251, like the plug-in's own files); outside Windows\n"
     "                    the arguments too\n"
+    "  --lang en|ru      the language of the diagnostics, the no-error line, the\n"
+    "                    \"line N:\" before each diagnostic and the count of\n"
+    "                    replaced characters: English, or Russian (the default),\n"
+    "                    as the plug-in speaks with English or Russian in use\n"
     "  --help            this text\n"
     "\n"
     "The script file is read as the plug-in reads it, whatever --utf8 says: UTF-8 or\n"
@@ -99,6 +105,7 @@ struct TTagSource {
 struct TOptions {
   std::vector<Text> Tags = std::vector<Text>(kTagCount);
   bool Utf8 = false;
+  MessageLanguage Language = MessageLanguage::kRussian;
   bool DefaultScript = false;
   bool Help = false;
   bool HasScript = false;
@@ -164,6 +171,13 @@ void ReadTagFile(TOptions& options, const TArgument& file) {
   }
 }
 
+// The plug-in's two languages of its own texts, as the tester's command line names them.
+MessageLanguage LanguageNamed(const Text& name) {
+  if (name == "en") return MessageLanguage::kEnglish;
+  if (name == "ru") return MessageLanguage::kRussian;
+  throw TUsageError{"--lang takes en or ru, got '" + name + "'"};
+}
+
 const TArgument& NextArgument(const std::vector<TArgument>& arguments, size_t& i) {
   if (i + 1 >= arguments.size()) throw TUsageError{arguments[i].Value + " needs a value"};
   return arguments[++i];
@@ -177,6 +191,8 @@ void ReadArgument(TOptions& options, const std::vector<TArgument>& arguments, si
     options.Utf8 = true;
   else if (argument == "--default-script")
     options.DefaultScript = true;
+  else if (argument == "--lang")
+    options.Language = LanguageNamed(NextArgument(arguments, i).Value);
   else if (argument == "--tag")
     options.TagSources.push_back({false, NextArgument(arguments, i)});
   else if (argument == "--tags")
@@ -363,6 +379,8 @@ int Run(const std::vector<TArgument>& arguments) {
     PrintResult(kHelp, options.Utf8);
     return kExitClean;
   }
+  // The engine's diagnostics and the notice read the language when they are made.
+  SetMessageLanguage(options.Language);
   const DecodedScript script = LoadScript(options);
   const TTestReport report = BuildTestReport(options.Tags, script.text);
   PrintResult(ReportWithLines(report) + UnmappedNote(script) + kCrLf +
