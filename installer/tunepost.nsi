@@ -1,8 +1,8 @@
 ; Installer of the Tunepost Open plug-in: finds the player's folder, closes the running
 ; player, copies gen_tunepost.dll and the guides into its Plugins folder (the user's .ini and
-; .script are never replaced; the English dialog texts, when asked for, only add what the
-; settings file lacks; the script tester, when asked for, goes beside them) and registers an
-; uninstaller in Add/Remove Programs.
+; .script are never replaced; the English dialog texts, when asked for, add what the settings
+; file lacks and make English the language in use; the script tester, when asked for, goes
+; beside them) and registers an uninstaller in Add/Remove Programs.
 ;
 ; Built by CMake: makensis -INPUTCHARSET UTF8 -DVERSION=1.54 -DMODULE=... -DGUIDE_RU=...
 ;   -DGUIDE_EN=... -DGUIDE_RU_HTML=... -DGUIDE_EN_HTML=... -DENGLISH_SECTION_NSH=...
@@ -12,7 +12,8 @@
 ; RNQ_DLL32 and RNQ_DLL64 name the two builds of the R&Q plug-in tunepost_rnq.dll; with
 ; either, the installer offers the component that puts it into R&Q's plugins folder.
 ;
-; Command line of the installer:   /S silent; /ENGLISH also adds the English dialog texts;
+; Command line of the installer:   /S silent; /ENGLISH also adds the English dialog texts
+;   and makes English the language in use;
 ;   /TESTER also installs the script tester; /RNQ=FOLDER also puts the R&Q plug-in into that
 ;   R&Q folder's plugins (quoted when the folder has spaces); /D=FOLDER the player's folder
 ;   (last, no quotes).
@@ -403,8 +404,9 @@ FunctionEnd
   ${EndIf}
 !macroend
 
-; The English dialog texts: the section "ICQ client status_English", and English in the
-; language list of the language in use, so the dialog offers it. No other key is touched.
+; The English dialog texts: the section "ICQ client status_English", English in the language
+; list of the language in use, so the dialog offers the way back, and English as the
+; language in use, so the dialog opens with the texts asked for. No other key is touched.
 Section /o "$(EnglishSection)" SecEnglish
   ; The file the plug-in reads: the copy in the player's settings folder when there is one.
   StrCpy $R9 "$INSTDIR\Plugins\gen_tunepost.dll.ini"
@@ -440,6 +442,11 @@ Section /o "$(EnglishSection)" SecEnglish
   ; The English section lists the same languages.
   !insertmacro AddEnglishKey "Lang.Caption" $2
   !include "${ENGLISH_SECTION_NSH}"
+  ; Last, once the section is whole: from then on the plug-in reads its texts and its values
+  ; (each language keeps values of its own) and speaks English in its messages.
+  ${If} $1 != "English"
+    WriteINIStr "$R9" "ICQ client status" "Lang" "English"
+  ${EndIf}
 SectionEnd
 !endif
 

@@ -1,11 +1,15 @@
 // The installer and its uninstaller under Wine: a silent install into a folder that holds the
 // stand-in player as winamp.exe, the player loading the module from there and running a
 // cycle, the user's files left alone, the player's folder found from the registry, a running
-// player closed first, and the uninstall with and without the user's settings. The R&Q
-// plug-in: the build of R&Q's own bitness into its plugins folder, nothing into a folder
-// without R&Q, and the uninstall taking that one file back.
+// player closed first, the English dialog texts made the language in use, and the uninstall
+// with and without the user's settings. The R&Q plug-in: the build of R&Q's own bitness into
+// its plugins folder, nothing into a folder without R&Q, and the uninstall taking that one
+// file back.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <cstring>
+#include <string>
 
 #include "standin_session.h"
 #include "wizard_driver.h"
@@ -647,26 +651,38 @@ TEST_F(Installer, TheDialogsHelpButtonOpensTheGuideWithoutABrowser) {
   EXPECT_EQ(player.Wait(), 0u);
 }
 
-// The English dialog texts, asked for: the section is added, English joins the language list
-// of the language in use, and every key the user had stays as it was.
-TEST_F(Installer, EnglishTextsAddTheSectionAndChangeNoKeyOfTheUser) {
+// A section of an INI file as the system reads it, one key=value a line.
+std::string SectionText(const std::string& ini, const char* section) {
+  char keys[8192] = {};
+  const DWORD size = GetPrivateProfileSectionA(section, keys, sizeof keys, ini.c_str());
+  std::string text;
+  for (DWORD at = 0; at < size; at += static_cast<DWORD>(std::strlen(keys + at)) + 1)
+    text += std::string(keys + at) + "\n";
+  return text;
+}
+
+// The English dialog texts, asked for over a user's settings: the section is added, English
+// joins the language list of the language in use and becomes the language in use, and every
+// other key the user had stays as it was. Not asked for, nothing changes.
+TEST_F(Installer, EnglishTextsBecomeTheLanguageInUseAndChangeNoOtherKeyOfTheUser) {
   const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
+  const char kUsers[] =
+      "[ICQ client status]\r\nLang=Russian\r\nPaused=1\r\n[ICQ client status_Russian]\r\n"
+      "DelayV.Value=1\r\nLang.Caption=||Russian||Українська||\r\n"
+      "[ICQ client status_English]\r\nEnable.Caption=My own\r\n";
   CreateDirectoryA((player_ + "\\Plugins").c_str(), nullptr);
-  WriteBytes(ini,
-             "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-             "DelayV.Value=1\r\nLang.Caption=||Russian||Українська||\r\n"
-             "[ICQ client status_English]\r\nEnable.Caption=My own\r\n");
+  WriteBytes(ini, kUsers);
+  ASSERT_EQ(Install(" /D=" + player_), 0u);
+  EXPECT_EQ(ReadBytes(ini), kUsers) << "not asked for";
   ASSERT_EQ(Install(" /ENGLISH /D=" + player_), 0u);
   auto key = [&ini](const char* section, const char* name) {
     char value[1024] = {};
     GetPrivateProfileStringA(section, name, "(none)", value, sizeof value, ini.c_str());
     return std::string(value);
   };
-  EXPECT_EQ(key("ICQ client status", "Lang"), "Russian");
-  EXPECT_EQ(key("ICQ client status_Russian", "DelayV.Value"), "1");
-  EXPECT_EQ(key("ICQ client status_Russian", "Lang.Caption"), "||Russian||Українська||English||");
-  EXPECT_EQ(key("ICQ client status_Russian", "Enable.Caption"), "(none)")
-      << "no other key is added";
+  EXPECT_EQ(SectionText(ini, "ICQ client status"), "Lang=English\nPaused=1\n");
+  EXPECT_EQ(SectionText(ini, "ICQ client status_Russian"),
+            "DelayV.Value=1\nLang.Caption=||Russian||Українська||English||\n");
   EXPECT_EQ(key("ICQ client status_English", "Enable.Caption"), "My own")
       << "the user's own key stays";
   EXPECT_EQ(key("ICQ client status_English", "SetTray.Caption"), "Tray - on the tray icon");
@@ -684,21 +700,28 @@ TEST_F(Installer, EnglishTextsAddTheSectionAndChangeNoKeyOfTheUser) {
   EXPECT_EQ(ReadBytes(ini), once);
 }
 
-// Nothing of the user's asked for: a user without a settings file gets one with the English
-// section and the language list only, and the plug-in keeps its defaults for everything else.
-TEST_F(Installer, EnglishTextsWithoutASettingsFileListBothLanguages) {
+// A new install with the English texts: a settings file with the English section, both
+// languages listed and English in use, so the plug-in's dialog opens in English; the plug-in
+// keeps its defaults for everything else.
+TEST_F(Installer, EnglishTextsWithoutASettingsFileOpenAnEnglishDialog) {
   const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
   ASSERT_EQ(Install(" /ENGLISH /D=" + player_), 0u);
   EXPECT_EQ(ReadBytes(ini).substr(0, 1), "[") << "an 8-bit file, as the plug-in writes it";
+  EXPECT_EQ(SectionText(ini, "ICQ client status"), "Lang=English\n");
+  EXPECT_EQ(SectionText(ini, "ICQ client status_Russian"), "Lang.Caption=||Russian||English||\n");
   char value[256] = {};
-  GetPrivateProfileStringA("ICQ client status_Russian", "Lang.Caption", "(none)", value,
-                           sizeof value, ini.c_str());
-  EXPECT_STREQ(value, "||Russian||English||");
-  GetPrivateProfileStringA("ICQ client status", "Lang", "(none)", value, sizeof value, ini.c_str());
-  EXPECT_STREQ(value, "(none)") << "the language in use stays the built-in one";
   GetPrivateProfileStringA("ICQ client status_English", "Enable.Caption", "(none)", value,
                            sizeof value, ini.c_str());
   EXPECT_STREQ(value, "Enabled");
+
+  Program player(PlayerCommand(), "config\nclose\n");
+  HWND dialog = WaitForProcessDialog(player.pid(), "ICQ client status (Tunepost open)", 20000);
+  ASSERT_NE(dialog, nullptr) << "no settings dialog";
+  const std::string shown = AllTexts(dialog);
+  EXPECT_NE(shown.find("Tray - on the tray icon"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Tray - на значке в трее"), std::string::npos) << shown;
+  PressButton(dialog, IDCANCEL);
+  EXPECT_EQ(player.Wait(), 0u);
 }
 
 // The script tester comes only when asked for, into the Plugins folder beside the module and
