@@ -403,6 +403,21 @@ FunctionEnd
     WriteINIStr "$R9" "${ENGLISH_SECTION}" "${key}" "${value}"
   ${EndIf}
 !macroend
+; A setting's value of the English section, where the user's file lacks it: the user's value
+; in the language in use ($1), so that English in use keeps the user's settings; the English
+; default where the user has none there.
+!macro AddEnglishValue key value
+  ClearErrors
+  ReadINIStr $0 "$R9" "${ENGLISH_SECTION}" "${key}"
+  ${If} ${Errors}
+    ClearErrors
+    ReadINIStr $0 "$R9" "ICQ client status_$1" "${key}"
+    ${If} ${Errors}
+      StrCpy $0 "${value}"
+    ${EndIf}
+    WriteINIStr "$R9" "${ENGLISH_SECTION}" "${key}" $0
+  ${EndIf}
+!macroend
 
 ; The English dialog texts: the section "ICQ client status_English", English in the language
 ; list of the language in use, so the dialog offers the way back, and English as the
@@ -413,8 +428,8 @@ Section /o "$(EnglishSection)" SecEnglish
   Push "$INSTDIR"
   Call PlayerSettingsFolder
   Pop $0
+  ; The plug-in reads that copy while its settings file is there.
   ${If} ${FileExists} "$0\Plugins\gen_tunepost.dll.ini"
-  ${OrIf} ${FileExists} "$0\Plugins\gen_tunepost.dll.script"
     StrCpy $R9 "$0\Plugins\gen_tunepost.dll.ini"
   ${EndIf}
   ; The language in use, as the plug-in reads it.

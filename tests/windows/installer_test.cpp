@@ -668,8 +668,8 @@ TEST_F(Installer, EnglishTextsBecomeTheLanguageInUseAndChangeNoOtherKeyOfTheUser
   const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
   const char kUsers[] =
       "[ICQ client status]\r\nLang=Russian\r\nPaused=1\r\n[ICQ client status_Russian]\r\n"
-      "DelayV.Value=1\r\nLang.Caption=||Russian||Українська||\r\n"
-      "[ICQ client status_English]\r\nEnable.Caption=My own\r\n";
+      "DelayV.Value=1\r\nSetStatus.Value=1\r\nLang.Caption=||Russian||Українська||\r\n"
+      "[ICQ client status_English]\r\nEnable.Caption=My own\r\nAllQIP.Value=0\r\n";
   CreateDirectoryA((player_ + "\\Plugins").c_str(), nullptr);
   WriteBytes(ini, kUsers);
   ASSERT_EQ(Install(" /D=" + player_), 0u);
@@ -682,7 +682,12 @@ TEST_F(Installer, EnglishTextsBecomeTheLanguageInUseAndChangeNoOtherKeyOfTheUser
   };
   EXPECT_EQ(SectionText(ini, "ICQ client status"), "Lang=English\nPaused=1\n");
   EXPECT_EQ(SectionText(ini, "ICQ client status_Russian"),
-            "DelayV.Value=1\nLang.Caption=||Russian||Українська||English||\n");
+            "DelayV.Value=1\nSetStatus.Value=1\nLang.Caption=||Russian||Українська||English||\n");
+  // Each language keeps values of its own: English in use keeps the user's settings.
+  EXPECT_EQ(key("ICQ client status_English", "DelayV.Value"), "1");
+  EXPECT_EQ(key("ICQ client status_English", "SetStatus.Value"), "1");
+  EXPECT_EQ(key("ICQ client status_English", "AllQIP.Value"), "0") << "the user's own value";
+  EXPECT_EQ(key("ICQ client status_English", "SetLongStatus.Value"), "1") << "the default";
   EXPECT_EQ(key("ICQ client status_English", "Enable.Caption"), "My own")
       << "the user's own key stays";
   EXPECT_EQ(key("ICQ client status_English", "SetTray.Caption"), "Tray - on the tray icon");
