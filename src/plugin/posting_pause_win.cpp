@@ -3,6 +3,7 @@
 
 #include "messenger/status_control.h"
 #include "plugin/gen_tunepost.h"
+#include "plugin/sole_owner_win.h"
 #include "plugin/tray_win.h"
 #include "settings/notices.h"
 #include "settings/settings_file.h"
@@ -48,7 +49,9 @@ void TogglePostingPause() {
   PostingPaused = !PostingPaused;
   // The clients show the user's own status for as long as the pause lasts.
   if (PostingPaused) RestoreHeldSlots();
-  WritePostingPaused(PostingPaused);
+  // A copy that leaves the clients to another player keeps its pause to itself: the shared
+  // settings file would start the owner paused at its next init.
+  if (OwnsClients()) WritePostingPaused(PostingPaused);
   HMENU menu = HostMenu();
   if (menu && SettingChecked(AddInMenu)) {
     ModifyMenuA(menu, kPauseCommandId, MF_BYCOMMAND | EntryFlags(), kPauseCommandId,

@@ -273,6 +273,9 @@ TEST_F(ModuleInTwoPlayers, TheSecondCopysTipSaysAnotherPlayerKeepsTheStatuses) {
   ASSERT_TRUE(second.loaded());
   EXPECT_EQ(second.TipAfterInit(), kAnotherPlayerTip);
   EXPECT_EQ(second.TipAfterPausePick(), kAnotherPlayerTip) << "paused";
+  EXPECT_EQ(ReadBytes(first_.plugins() + "\\gen_tunepost.dll.ini").find("Paused=1"),
+            std::string::npos)
+      << "the second copy's pause would start the owner paused";
   EXPECT_EQ(second.TipAfterPausePick(), kAnotherPlayerTip) << "resumed";
   first_.Send("config\n");
   DialogView view{WaitForDialog(kDialogTitle)};
