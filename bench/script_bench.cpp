@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "script/math_parser.h"
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 
 namespace {

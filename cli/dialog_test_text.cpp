@@ -15,8 +15,8 @@
 #include <io.h>
 #endif
 
-#include "plugin/track_info.h"
 #include "script/messages.h"
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 #include "settings/notices.h"
 #include "settings/script_file_format.h"

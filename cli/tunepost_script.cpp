@@ -16,9 +16,10 @@
 #include <shellapi.h>
 #endif
 
-#include "script/client_preview.h"
+#include "messenger/client_preview.h"
 #include "script/encoding.h"
 #include "script/messages.h"
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 #include "settings/notices.h"
 #include "settings/script_file_format.h"

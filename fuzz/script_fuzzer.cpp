@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/math_parser.h"
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 #include "support/system.h"
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "messenger/client.h"
+#include "support/window.h"
 
 bool DiscoverClients();
 void ConsiderWindow(DWORD processId, HWND window);

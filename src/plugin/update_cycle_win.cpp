@@ -9,7 +9,7 @@
 #include "plugin/ApolloCommands.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
-#include "plugin/script_cycle.h"
+#include "script/script_cycle.h"
 #include "plugin/sole_owner_win.h"
 #include "plugin/timer_window_win.h"
 #include "plugin/track_info_win.h"

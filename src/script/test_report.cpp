@@ -5,6 +5,7 @@
 
 #include "script/math_parser.h"
 #include "script/messages.h"
+#include "script/script_cycle.h"
 
 namespace {
 

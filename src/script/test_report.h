@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/track_info.h"
+#include "records/track.h"
 #include "support/text.h"
 
 // Diagnostics are collected until the log reaches this many characters.

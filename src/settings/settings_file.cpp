@@ -1,16 +1,14 @@
 // Loading and saving the settings and the script.
 #include "settings/settings_file.h"
 
-#include "plugin/script_cycle.h"
-#include "plugin/track_info.h"
 #include "script/math_parser.h"
 #include "script/messages.h"
+#include "script/script_cycle.h"
 #include "settings/notices.h"
 #include "settings/profile.h"
 #include "settings/profile_text.h"
 #include "support/file.h"
 
-std::unique_ptr<TMathParser> ScriptEngine;
 ScriptFileRead LastScriptRead;
 SettingsFileRead LastSettingsRead;
 Text SaveFailure;

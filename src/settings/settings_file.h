@@ -11,11 +11,6 @@
 #include "settings/settings_place.h"
 #include "support/text.h"
 
-class TMathParser;
-
-// The plug-in's script engine, between init and quit; none otherwise.
-extern std::unique_ptr<TMathParser> ScriptEngine;
-
 // The main section holds the language, the pause once the user has paused posting, and
 // whatever else the file keeps there; each language has a section of its own.
 extern const char kMainSection[];

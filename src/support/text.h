@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// An 8-bit text in the system's ANSI code page; it may hold any byte, NUL included.
-using Text = std::string;
+#include "records/text.h"
 
 // Flag values of ReplaceText.
 constexpr int kReplaceAll = 1;

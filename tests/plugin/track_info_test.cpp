@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/track_info.h"
+#include "script/script_cycle.h"
 #include "support/clock.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 #include "script_helpers.h"
 #include "test_paths.h"

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "plugin/script_cycle.h"
+#include "script/script_cycle.h"
 #include "script/encoding.h"
 #include "script_helpers.h"
 #include "test_paths.h"

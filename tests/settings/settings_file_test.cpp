@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "script/math_parser.h"
+#include "script/script_cycle.h"
 #include "script/test_report.h"
 #include "settings/profile.h"
 #include "support/file.h"

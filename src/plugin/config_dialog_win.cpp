@@ -1,7 +1,7 @@
 // The configuration dialog's procedure: what each button and setting control does when
 // the user works it. The dialog edits DialogSettings only; OK alone copies them back and
 // saves them.
-#include "settings/config_dialog_win.h"
+#include "plugin/config_dialog_win.h"
 
 #include <shellapi.h>
 

@@ -5,7 +5,7 @@
 #include "messenger/client.h"
 #include "messenger/custom_status_file.h"
 #include "messenger/status_control.h"
-#include "settings/config_dialog_win.h"
+#include "plugin/config_dialog_win.h"
 #include "settings/settings_model.h"
 #include "support/file.h"
 

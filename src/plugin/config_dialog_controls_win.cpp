@@ -2,7 +2,7 @@
 // reading them back, the enabled state, and a language change that rebuilds them all.
 #include <vector>
 
-#include "settings/config_dialog_win.h"
+#include "plugin/config_dialog_win.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"
 #include "support/window_win.h"

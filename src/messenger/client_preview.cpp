@@ -1,5 +1,5 @@
 // The clients' view of a test run, by the rules their drivers and the tray icon follow.
-#include "script/client_preview.h"
+#include "messenger/client_preview.h"
 
 #include "messenger/driver_rules.h"
 

@@ -1,6 +1,6 @@
 // What the script tester says each client shows: QIP's short text filled and cut, its long
 // text filled, and the tray balloon's title and text as the shell's record holds them.
-#include "script/client_preview.h"
+#include "messenger/client_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The script's part of a cycle: tags in, Status, Status2 and Tray out.
 #include <gtest/gtest.h>
 
-#include "plugin/script_cycle.h"
+#include "script/script_cycle.h"
 #include "script/math_parser.h"
 
 namespace {

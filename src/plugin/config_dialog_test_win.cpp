@@ -4,7 +4,7 @@
 
 #include "plugin/track_info_win.h"
 #include "script/test_report.h"
-#include "settings/config_dialog_win.h"
+#include "plugin/config_dialog_win.h"
 #include "settings/notices.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"

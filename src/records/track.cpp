@@ -1,0 +1,12 @@
+// The tag table: every row's name and where its value comes from.
+#include "records/track.h"
+
+const TTrackInfo TrackTable[kTagCount] = {
+    {"Artist", SourceMetadata},  {"Title", SourceMetadata},  {"Album", SourceMetadata},
+    {"Track", SourceMetadata},   {"Year", SourceMetadata},   {"Genre", SourceMetadata},
+    {"Comment", SourceMetadata}, {"Copy", SourceHost},       {"File", SourceHost},
+    {"PlayState", SourceHost},   {"ListPos", SourceHost},    {"Lenght", SourceHost},
+    {"Bitrate", SourceHost},     {"SysTime", SourceClock},   {"Status2", SourcePlaceholder},
+    {"Status", SourcePlaceholder}, {"Samplerate", SourceHost}, {"Channels", SourceHost},
+    {"Dir1", SourceHost},        {"Dir2", SourceHost},       {"Path", SourceHost},
+};
