@@ -1,6 +1,8 @@
 // The tag table: every row's name and where its value comes from.
 #include "records/track.h"
 
+// Three rows to a line, in columns.
+// clang-format off
 const TTrackInfo TrackTable[kTagCount] = {
     {"Artist", SourceMetadata},  {"Title", SourceMetadata},  {"Album", SourceMetadata},
     {"Track", SourceMetadata},   {"Year", SourceMetadata},   {"Genre", SourceMetadata},
@@ -10,3 +12,4 @@ const TTrackInfo TrackTable[kTagCount] = {
     {"Status", SourcePlaceholder}, {"Samplerate", SourceHost}, {"Channels", SourceHost},
     {"Dir1", SourceHost},        {"Dir2", SourceHost},       {"Path", SourceHost},
 };
+// clang-format on
