@@ -5,11 +5,12 @@
 // Not a test: the figures are for people to judge.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "program_start.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ const char kPlaylist[] =
     "[entry]\r\npath=C:\\Music\\01 Song.mp3\r\nartist=Artist\r\ntitle=Song\r\nlength=285\r\n";
 const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
 
-std::string WindowsPath(std::string unixPath) {
-  std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-  return "Z:" + unixPath;
-}
-
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -44,35 +40,14 @@ struct Program {
   PROCESS_INFORMATION process{};
   HANDLE input = nullptr;
 
-  bool Start(std::string commandLine, const std::string& folder) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    if (!CreatePipe(&readEnd, &input, &inherit, 0)) return false;
-    SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  folder.c_str(), &startup, &process);
-    CloseHandle(readEnd);
-    return started != FALSE;
+  bool Start(const std::string& commandLine, const std::string& folder) {
+    return StartWithInput(commandLine, folder.c_str(), process, input);
   }
-  void Send(const std::string& text) {
-    DWORD written = 0;
-    WriteFile(input, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
+  void Send(const std::string& text) { SendInput(input, text); }
   void End(DWORD waitMs) {
     if (input) CloseHandle(input);
     input = nullptr;
-    if (!process.hProcess) return;
-    if (WaitForSingleObject(process.hProcess, waitMs) != WAIT_OBJECT_0)
-      TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    process = {};
+    if (process.hProcess) AwaitExit(process, waitMs);
   }
 };
 

@@ -1,44 +1,15 @@
 // Writing the event log, and its copy on standard output in UTF-8 for a terminal. The stand-in
-// clients build this file too, so it carries its own conversions.
+// clients build this file too, with the player's text conversions.
 #include "event_log.h"
 
-#include <cstdio>
+#include "log_text.h"
+#include "wide_text.h"
 
 namespace standin {
 namespace {
 
-std::wstring Widen(const std::string& text, UINT codePage) {
-  const int size = static_cast<int>(text.size());
-  const int count = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-  if (count <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], count);
-  return wide;
-}
-
-std::string ToUtf8(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int count =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return std::string();
-  std::string utf8(static_cast<std::size_t>(count), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &utf8[0], count, nullptr, nullptr);
-  return utf8;
-}
-
 std::string Quote(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || c == '"' || c == '%') {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return "\"" + EscapedText(value) + "\"";
 }
 
 // A console gets the text as characters; a pipe or file gets UTF-8 bytes.
@@ -69,7 +40,7 @@ LogLine::LogLine(const std::string& event) {
 
 void LogLine::Append(const std::string& bytes, UINT codePage) {
   text_ += bytes;
-  shown_ += Widen(bytes, codePage);
+  shown_ += FromCodePage(bytes, codePage);
 }
 
 LogLine& LogLine::Number(const char* key, std::int64_t value) {

@@ -3,24 +3,23 @@
 // file, runs a command script and logs every event for the tests (README.md).
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "command_source.h"
 #include "event_log.h"
+#include "log_text.h"
 #include "main_window.h"
 #include "options.h"
 #include "player_context.h"
 #include "plugin_host.h"
+#include "program_main.h"
 #include "script_runner.h"
 
 namespace standin {
 namespace {
 
-constexpr int kExitUsage = 2;
-constexpr int kExitStartFailed = 3;
+const char* const kProgram = "winamp_standin";
 
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH * 4] = {};
@@ -49,7 +48,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 int Fail(EventLog& log, const std::string& message) {
-  std::fprintf(stderr, "winamp_standin: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
   log.Write(LogLine("player error").Text("text", message));
   return kExitStartFailed;
 }
@@ -66,20 +65,13 @@ bool LoadPlaylist(const std::string& path, Playlist& playlist, std::string& erro
   return false;
 }
 
-bool IsInteger(const std::string& text) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
-}
-
 bool PrepareSettings(const Options& options, PlayerContext& player, std::string& error) {
   player.iniDirectory = FullPath(options.settings.empty() ? ProgramFolder() : options.settings);
   CreateDirectoryA(player.iniDirectory.c_str(), nullptr);
   player.iniFile = player.iniDirectory + "\\winamp.ini";
   if (options.sticon.empty()) return true;
-  if (!IsInteger(options.sticon)) {
+  long sticon = 0;
+  if (!ParseNumber(options.sticon, sticon)) {
     error = "--sticon needs an integer";
     return false;
   }
@@ -103,10 +95,7 @@ void LogStart(PlayerContext& player, const Options& options, const std::string& 
 int Run(int argc, char** argv) {
   Options options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "winamp_standin: %s\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
+  if (!ParseOptions(argc, argv, options, error)) return UsageError(kProgram, error, kUsage);
   EventLog log;
   log.SetEcho(options.echo);
   if (!options.log.empty() && !log.Open(options.log))
@@ -140,10 +129,5 @@ int Run(int argc, char** argv) {
 }  // namespace standin
 
 int main(int argc, char** argv) {
-  try {
-    return standin::Run(argc, argv);
-  } catch (...) {
-    std::fputs("winamp_standin: unexpected failure\n", stderr);
-    return 3;
-  }
+  return standin::GuardedMain(standin::kProgram, standin::Run, argc, argv);
 }

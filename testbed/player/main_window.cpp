@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "guarded_proc.h"
 #include "player_ipc.h"
 #include "plugin_host.h"
 #include "testbed/cycle_report/cycle_report.h"
@@ -217,14 +218,12 @@ LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_player) return Dispatch(*g_player, window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+LRESULT PlayerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_player) return Dispatch(*g_player, window, message, wParam, lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
+
+const WNDPROC MainWindowProc = GuardedWindowProc<PlayerMessage>;
 
 HMENU BuildMainMenu() {
   const HMENU menu = CreatePopupMenu();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "log_text.h"
 #include "main_window.h"
 #include "player_ipc.h"
 #include "system_events.h"
@@ -47,14 +48,6 @@ void Wait(PlayerContext& player, DWORD milliseconds) {
     if (player.closeRequested || elapsed >= milliseconds) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
   }
-}
-
-bool ParseCount(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
 }
 
 int PlayCommandId(const std::string& word) {
@@ -122,7 +115,7 @@ Outcome Close(PlayerContext& player) {
 
 Outcome Select(PlayerContext& player, const std::string& argument) {
   long position = 0;
-  if (!ParseCount(argument, position) ||
+  if (!ParseNumber(argument, position) ||
       !player.transport.Select(static_cast<std::int32_t>(position)))
     return Outcome::kError;
   player.log.Write(LogLine("select").Number("position", position));
@@ -132,7 +125,7 @@ Outcome Select(PlayerContext& player, const std::string& argument) {
 
 Outcome WaitCommand(PlayerContext& player, const std::string& argument) {
   long milliseconds = 0;
-  if (!ParseCount(argument, milliseconds) || milliseconds < 0) return Outcome::kError;
+  if (!ParseNumber(argument, milliseconds) || milliseconds < 0) return Outcome::kError;
   Wait(player, static_cast<DWORD>(milliseconds));
   return Outcome::kContinue;
 }
@@ -203,7 +196,7 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
   if (word == "select") return Select(player, argument);
   if (word == "command") {
     long id = 0;
-    return ParseCount(argument, id) ? SendCommand(player, id) : Outcome::kError;
+    return ParseNumber(argument, id) ? SendCommand(player, id) : Outcome::kError;
   }
   if (word == "log") {
     player.log.Write(LogLine("mark").Text("text", argument));

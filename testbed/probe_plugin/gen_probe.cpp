@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "log_text.h"
 #include "player_ipc.h"
 #include "plugin_record.h"
 
@@ -63,13 +64,7 @@ HWND Host() {
 }
 
 void Write(const std::string& line) {
-  const HANDLE file = CreateFileA(g_outPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  const std::string text = line + "\n";
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  standin::AppendLine(g_outPath, line);
 }
 
 std::string Utf8(const wchar_t* text) {

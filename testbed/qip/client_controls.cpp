@@ -5,6 +5,7 @@
 #include <map>
 
 #include "client_core.h"
+#include "guarded_proc.h"
 
 namespace standin {
 namespace {
@@ -108,31 +109,6 @@ LRESULT PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// No exception may leave a window procedure: the system that calls it is not C++.
-LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return EditMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-}
-
-LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return ComboMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-}
-
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return PanelMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-}
-
 bool Superclass(HINSTANCE instance, const char* base, const char* name, WNDPROC proc,
                 WNDPROC& baseProc) {
   WNDCLASSEXA info = {};
@@ -151,14 +127,15 @@ bool RegisterControlClasses(HINSTANCE instance, PanelClickHandler onClick) {
   g_onClick = onClick;
   WNDCLASSEXA panel = {};
   panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = PanelProc;
+  panel.lpfnWndProc = GuardedWindowProc<PanelMessage>;
   panel.hInstance = instance;
   panel.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   panel.lpszClassName = "TPanel";
   WNDPROC memoBase = nullptr;
-  return Superclass(instance, "EDIT", "TEdit", EditProc, g_editProc) &&
-         Superclass(instance, "EDIT", "TMemo", EditProc, memoBase) &&
-         Superclass(instance, "COMBOBOX", "TComboBox", ComboProc, g_comboProc) &&
+  return Superclass(instance, "EDIT", "TEdit", GuardedWindowProc<EditMessage>, g_editProc) &&
+         Superclass(instance, "EDIT", "TMemo", GuardedWindowProc<EditMessage>, memoBase) &&
+         Superclass(instance, "COMBOBOX", "TComboBox", GuardedWindowProc<ComboMessage>,
+                    g_comboProc) &&
          RegisterClassExA(&panel) != 0;
 }
 

@@ -2,8 +2,6 @@
 #include "client_core.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
 namespace standin {
 namespace {
@@ -15,13 +13,6 @@ long g_slowCountdown = 0;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -58,29 +49,12 @@ std::string OptionOr(const OptionValues& values, const std::string& name,
   return found == values.end() ? fallback : found->second;
 }
 
-bool ParseNumber(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
-}
-
-bool DecodeTyped(const std::string& text, std::string& decoded) {
-  decoded.clear();
-  for (std::string::size_type i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      decoded += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return false;
-    const int high = HexDigit(text[i + 1]);
-    const int low = HexDigit(text[i + 2]);
-    if (high < 0 || low < 0) return false;
-    decoded += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return true;
+void ReadSetupTexts(const OptionValues& values, const std::string& defaultAccount,
+                    ClientSetup& setup) {
+  setup.account = OptionOr(values, "account", defaultAccount);
+  setup.title = OptionOr(values, "title", "");
+  setup.status = OptionOr(values, "status", "");
+  setup.status2 = OptionOr(values, "status2", "");
 }
 
 std::string ProgramPath() {

@@ -1,5 +1,5 @@
-// What both stand-in clients share: their command line, their event log, the texts the
-// script types, and where the program itself lives.
+// What the stand-in clients share: their command line and setup, their event log, the texts
+// the script types (log_text.h), and where the program itself lives.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "event_log.h"
+#include "log_text.h"
 
 namespace standin {
 
@@ -27,9 +28,17 @@ bool ParseOptions(int argc, char** argv, const OptionTable& table, OptionValues&
 std::string OptionOr(const OptionValues& values, const std::string& name,
                      const std::string& fallback);
 
-bool ParseNumber(const std::string& text, long& value);
-// Script texts carry control bytes, '"' and '%' as %XX, the way the log writes them.
-bool DecodeTyped(const std::string& text, std::string& decoded);
+// What the stand-in QIP and the old R&Q start with: the account, the main window's caption
+// (empty: the client's own, with the account) and the status adopted, picture and texts.
+struct ClientSetup {
+  std::string account;
+  std::string title;
+  int picture = 0;
+  std::string status, status2;
+};
+// The texts of a ClientSetup from their options; the picture each client checks itself.
+void ReadSetupTexts(const OptionValues& values, const std::string& defaultAccount,
+                    ClientSetup& setup);
 
 // The program's full path and its folder with a trailing backslash.
 std::string ProgramPath();

@@ -122,9 +122,6 @@ int RunClientScript(CommandSource& source, bool stay, ClientCommands& commands) 
 
 namespace {
 
-// A client that cannot start (no log, no commands, no windows) ends with this code.
-constexpr int kExitStartFailed = 3;
-
 int StartFailed(const std::string& name, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
   WriteLog(LogLine(name + " error").Text("text", message));

@@ -2,11 +2,14 @@
 // run on the user-interface thread with messages pumped between commands.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
 #include "client_core.h"
 #include "command_source.h"
+#include "program_main.h"
 
 namespace standin {
 
@@ -33,5 +36,32 @@ void RequestQuit();
 int RunClientProgram(const std::string& name, const OptionValues& values,
                      const std::function<bool()>& startWindows,
                      const std::function<void()>& stopWindows, ClientCommands& commands);
+
+// What a client program is made of besides its client: its names, its usage, the options it
+// takes and how they make its setup (false, with error set, when a value will not do).
+template <typename Setup>
+struct ClientProgram {
+  const char* program;  // in usage errors: the executable's name
+  const char* logName;  // in the log and the start errors
+  const char* usage;
+  OptionTable options;
+  std::function<bool(const OptionValues&, Setup&, std::string&)> readSetup;
+};
+
+// A client program's whole run: its options (a usage error ends it with kExitUsage), then
+// RunClientProgram with a Client started from the setup they make.
+template <typename Client, typename Setup>
+int RunClient(const ClientProgram<Setup>& program, int argc, char** argv) {
+  OptionValues values;
+  Setup setup;
+  std::string error;
+  if (!ParseOptions(argc, argv, program.options, values, error) ||
+      !program.readSetup(values, setup, error))
+    return UsageError(program.program, error, program.usage);
+  Client client;
+  return RunClientProgram(
+      program.logName, values, [&] { return client.Start(GetModuleHandleA(nullptr), setup); },
+      [&] { client.Stop(); }, client);
+}
 
 }  // namespace standin

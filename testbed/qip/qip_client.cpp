@@ -10,8 +10,6 @@
 namespace standin {
 namespace {
 
-QipClient* g_client = nullptr;
-
 constexpr int kMainWidth = 220;
 constexpr int kPanelHeight = 24;
 // How far from a panel's right end a click still opens the status form.
@@ -25,39 +23,6 @@ const char* const kPictureNames[kPictureCount] = {
     "Дела",         "Снимаю", "Развлекаюсь",    "На телефоне", "Играю",       "Учусь",
     "Покупаю",      "Болею",  "Сплю",           "Сёрфинг",     "В интернете", "Работаю",
     "Печатаю",      "Пикник", "Готовлю",        "Курю",        "Люблю",       "В дороге"};
-
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_client) return g_client->MainMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_client) return g_client->FormMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void OnPanelClick(HWND panel, int x, int y) {
-  if (g_client) g_client->OnPanelClick(panel, x, y);
-}
-
-bool RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc) {
-  WNDCLASSEXA info = {};
-  info.cbSize = sizeof info;
-  info.lpfnWndProc = proc;
-  info.hInstance = instance;
-  info.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  info.lpszClassName = name;
-  return RegisterClassExA(&info) != 0;
-}
 
 const char* TimingName(FormTiming timing) {
   switch (timing) {
@@ -73,13 +38,11 @@ const char* TimingName(FormTiming timing) {
 }  // namespace
 
 bool QipClient::Start(HINSTANCE instance, const QipSetup& setup) {
-  g_client = this;
   instance_ = instance;
   setup_ = setup;
   adopted_ = {setup.picture, setup.status, setup.status2};
-  if (!RegisterControlClasses(instance, standin::OnPanelClick) ||
-      !RegisterWindowClass(instance, "TMainForm", MainProc) ||
-      !RegisterWindowClass(instance, "TCusForm", FormProc) || !CreateMainWindow(instance))
+  if (!RegisterClientWindows(instance, *this, "TMainForm", "TCusForm") ||
+      !CreateMainWindow(instance))
     return false;
   WriteLog(LogLine("qip start")
                .Text("account", setup_.account)
@@ -97,14 +60,12 @@ void QipClient::Stop() {
   DestroyForm();
   if (main_) DestroyWindow(main_);
   main_ = nullptr;
-  g_client = nullptr;
+  ReleaseClientWindows();
 }
 
 bool QipClient::CreateMainWindow(HINSTANCE instance) {
-  RECT frame = {0, 0, kMainWidth, kPanelHeight * setup_.panels};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  main_ = CreateWindowExA(0, "TMainForm", "", WS_OVERLAPPEDWINDOW, 40, 40, frame.right - frame.left,
-                          frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  main_ = CreateSizedWindow(0, "TMainForm", "", WS_OVERLAPPEDWINDOW, 40, 40, kMainWidth,
+                            kPanelHeight * setup_.panels, nullptr, instance);
   if (!main_) return false;
   NameWindow(main_, "main");
   SetAccount(setup_.account, setup_.title);
@@ -149,7 +110,7 @@ void QipClient::OnPanelClick(HWND panel, int x, int y) {
   if (panel == ok_ && ok_) {
     SlowIfAsked("ok");
     Confirm();
-    HideForm();
+    HideForm(form_);
   } else if (IsOpeningClick(panel, x, y)) {
     SlowIfAsked("open");
     OpenForm();
@@ -160,17 +121,14 @@ void QipClient::OpenForm() {
   WriteLog(LogLine("form open"));
   CreateFormWindow();
   CreateFormControls();
-  ShowForm();
+  ShowForm(form_);
 }
 
 void QipClient::CreateFormWindow() {
   if (form_) return;
-  RECT frame = {0, 0, kFormWidth, kFormHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  AdjustWindowRect(&frame, style, FALSE);
-  form_ = CreateWindowExA(0, "TCusForm", "Дополнительный статус", style, 300, 40,
-                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                          instance_, nullptr);
+  form_ = CreateSizedWindow(0, "TCusForm", "Дополнительный статус",
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 300, 40, kFormWidth,
+                            kFormHeight, nullptr, instance_);
   NameWindow(form_, "form");
   WriteLog(LogLine("form create"));
 }
@@ -194,18 +152,6 @@ void QipClient::CreateFormControls() {
     SendMessageA(pictures_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   SendMessageA(pictures_, CB_SETCURSEL, static_cast<WPARAM>(adopted_.picture), 0);
   WriteLog(LogLine("controls create"));
-}
-
-void QipClient::ShowForm() {
-  if (!form_ || IsWindowVisible(form_)) return;
-  ShowWindow(form_, SW_SHOWNOACTIVATE);
-  WriteLog(LogLine("form show"));
-}
-
-void QipClient::HideForm() {
-  if (!form_ || !IsWindowVisible(form_)) return;
-  ShowWindow(form_, SW_HIDE);
-  WriteLog(LogLine("form hide"));
 }
 
 void QipClient::DestroyForm() {
@@ -241,41 +187,11 @@ void QipClient::StoreInFile() {
   WriteLog(line);
 }
 
-LRESULT QipClient::MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    WriteLog(LogLine("close").Word("target", "main"));
-    RequestQuit();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
+// The system close command only hides the form.
 LRESULT QipClient::FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SYSCOMMAND) {
-    LogSysCommand(window, wParam);
-    if ((wParam & 0xFFF0) != SC_CLOSE) return DefWindowProcA(window, message, wParam, lParam);
-    HideForm();
-    return 0;
-  }
-  if (message == WM_CLOSE) {
-    HideForm();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-Outcome QipClient::Type(const std::string& argument) {
-  const std::string::size_type space = argument.find(' ');
-  const std::string which = argument.substr(0, space);
-  std::string text;
-  if (!DecodeTyped(space == std::string::npos ? "" : argument.substr(space + 1), text))
-    return Outcome::kError;
-  HWND box = which == "short" ? short_ : which == "long" ? long_ : nullptr;
-  if (!box) return Outcome::kError;
-  WriteLog(LogLine("user type").Word("target", which.c_str()).Text("text", text));
-  const QuietChanges quiet;
-  SetWindowTextA(box, text.c_str());
-  return Outcome::kContinue;
+  if (!IsFormClose(window, message, wParam)) return DefWindowProcA(window, message, wParam, lParam);
+  HideForm(form_);
+  return 0;
 }
 
 Outcome QipClient::Pick(const std::string& argument) {
@@ -289,24 +205,24 @@ Outcome QipClient::Pick(const std::string& argument) {
 }
 
 Outcome QipClient::Execute(const std::string& word, const std::string& argument) {
-  if (word == "type") return Type(argument);
+  if (word == "type") return TypeInto(argument, short_, long_);
   if (word == "pick") return Pick(argument);
   if (word == "account" && !argument.empty()) {
     SetAccount(argument, "");
-    WriteLog(LogLine("account").Text("account", argument).Text("title", WindowTextOf(main_)));
+    LogAccount(argument, main_);
     return Outcome::kContinue;
   }
   if (!argument.empty()) return Outcome::kError;
   if (word == "ok" && ok_) {
     WriteLog(LogLine("user ok"));
     Confirm();
-    HideForm();
+    HideForm(form_);
   } else if (word == "show") {
     WriteLog(LogLine("user show"));
     OpenForm();
   } else if (word == "hide" && form_) {
     WriteLog(LogLine("user hide"));
-    HideForm();
+    HideForm(form_);
   } else if (word == "destroy-form" && form_) {
     DestroyForm();
   } else {

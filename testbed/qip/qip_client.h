@@ -8,31 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "client_script.h"
+#include "client_core.h"
+#include "client_window.h"
 
 namespace standin {
 
 // When the status form and its controls come into being.
 enum class FormTiming { kAtStart, kWindowOnClick, kControlsOnClick };
 
-struct QipSetup {
-  std::string account;
-  std::string title;  // empty: "[qip] - " and the account
+// No title: "[qip] - " and the account.
+struct QipSetup : ClientSetup {
   int panels = 3;
   FormTiming timing = FormTiming::kAtStart;
-  int picture = 0;
-  std::string status, status2;
 };
 
-class QipClient : public ClientCommands {
+class QipClient : public WindowedClient {
  public:
   bool Start(HINSTANCE instance, const QipSetup& setup);
   void Stop();
   Outcome Execute(const std::string& word, const std::string& argument) override;
 
-  void OnPanelClick(HWND panel, int x, int y);
-  LRESULT MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnPanelClick(HWND panel, int x, int y) override;
+  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   struct Status {
@@ -46,14 +43,11 @@ class QipClient : public ClientCommands {
   void OpenForm();
   void CreateFormWindow();
   void CreateFormControls();
-  void ShowForm();
-  void HideForm();
   void DestroyForm();
   void Confirm();
   void StoreInFile();
   void SetAccount(const std::string& account, const std::string& title);
   std::string ProfileFile() const;
-  Outcome Type(const std::string& argument);
   Outcome Pick(const std::string& argument);
 
   HINSTANCE instance_ = nullptr;

@@ -1,18 +1,12 @@
 // qip.exe: a stand-in for the QIP messenger client, with the windows, classes, controls and
 // reactions the plug-in works from outside, a command script and an event log (README.md).
-#include <windows.h>
-
-#include <cstdio>
-
 #include "client_core.h"
 #include "client_script.h"
-#include "command_source.h"
+#include "program_main.h"
 #include "qip_client.h"
 
 namespace standin {
 namespace {
-
-constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: qip [--account N] [--title TEXT] [--panels N] [--form-later | --controls-later]\n"
@@ -21,10 +15,7 @@ const char* const kUsage =
     "           [--count-messages]\n";
 
 bool ReadSetup(const OptionValues& values, QipSetup& setup, std::string& error) {
-  setup.account = OptionOr(values, "account", "123456");
-  setup.title = OptionOr(values, "title", "");
-  setup.status = OptionOr(values, "status", "");
-  setup.status2 = OptionOr(values, "status2", "");
+  ReadSetupTexts(values, "123456", setup);
   long panels = 0, picture = 0;
   if (!ParseNumber(OptionOr(values, "panels", "3"), panels) || panels < 1 || panels > 8 ||
       !ParseNumber(OptionOr(values, "picture", "0"), picture) || picture < 0 || picture > 29) {
@@ -50,27 +41,12 @@ int Run(int argc, char** argv) {
   table.values.push_back("panels");
   table.flags.push_back("form-later");
   table.flags.push_back("controls-later");
-  OptionValues values;
-  QipSetup setup;
-  std::string error;
-  if (!ParseOptions(argc, argv, table, values, error) || !ReadSetup(values, setup, error)) {
-    std::fprintf(stderr, "qip: %s\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
-  QipClient client;
-  return RunClientProgram(
-      "qip", values, [&] { return client.Start(GetModuleHandleA(nullptr), setup); },
-      [&] { client.Stop(); }, client);
+  return RunClient<QipClient, QipSetup>({"qip", "qip", kUsage, table, ReadSetup}, argc, argv);
 }
 
 }  // namespace
 }  // namespace standin
 
 int main(int argc, char** argv) {
-  try {
-    return standin::Run(argc, argv);
-  } catch (...) {
-    std::fputs("qip: unexpected failure\n", stderr);
-    return 3;
-  }
+  return standin::GuardedMain("qip", standin::Run, argc, argv);
 }

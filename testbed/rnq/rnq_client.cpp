@@ -9,8 +9,6 @@
 namespace standin {
 namespace {
 
-RnqClient* g_client = nullptr;
-
 constexpr int kColumns = 7;
 constexpr int kRows = 5;
 constexpr int kCellWidth = 30;
@@ -20,35 +18,6 @@ constexpr int kGridLeft = 5;
 constexpr int kGridTop = 38;
 constexpr int kFormWidth = 230;
 constexpr int kFormHeight = 290;
-
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_client) return g_client->MainMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_client) return g_client->FormMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-bool RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc) {
-  WNDCLASSEXA info = {};
-  info.cbSize = sizeof info;
-  info.lpfnWndProc = proc;
-  info.hInstance = instance;
-  info.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  info.lpszClassName = name;
-  return RegisterClassExA(&info) != 0;
-}
 
 // The cell under a point, or -1 outside the grid.
 int CellAt(int x, int y) {
@@ -67,12 +36,10 @@ RECT CellRect(int cell) {
 }  // namespace
 
 bool RnqClient::Start(HINSTANCE instance, const RnqSetup& setup) {
-  g_client = this;
   setup_ = setup;
   selected_ = setup.picture;
-  if (!RegisterControlClasses(instance, nullptr) ||
-      !RegisterWindowClass(instance, "TRnQmain", MainProc) ||
-      !RegisterWindowClass(instance, "TxStatusForm", FormProc) || !CreateWindows(instance))
+  if (!RegisterClientWindows(instance, *this, "TRnQmain", "TxStatusForm") ||
+      !CreateWindows(instance))
     return false;
   WriteLog(LogLine("rnq start")
                .Text("account", setup_.account)
@@ -85,18 +52,15 @@ void RnqClient::Stop() {
   DestroyForm();
   if (main_) DestroyWindow(main_);
   main_ = nullptr;
-  g_client = nullptr;
+  ReleaseClientWindows();
 }
 
 bool RnqClient::CreateWindows(HINSTANCE instance) {
   main_ = CreateWindowExA(0, "TRnQmain", "", WS_OVERLAPPEDWINDOW, 300, 220, 200, 120, nullptr,
                           nullptr, instance, nullptr);
-  RECT frame = {0, 0, kFormWidth, kFormHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  AdjustWindowRect(&frame, style, FALSE);
-  form_ = CreateWindowExA(0, "TxStatusForm", "Расширенный статус", style, 520, 40,
-                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                          instance, nullptr);
+  form_ = CreateSizedWindow(0, "TxStatusForm", "Расширенный статус",
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 520, 40, kFormWidth,
+                            kFormHeight, nullptr, instance);
   if (!main_ || !form_) return false;
   NameWindow(main_, "main");
   NameWindow(form_, "form");
@@ -161,18 +125,6 @@ void RnqClient::Paint() {
   EndPaint(form_, &paint);
 }
 
-void RnqClient::ShowForm() {
-  if (!form_ || IsWindowVisible(form_)) return;
-  ShowWindow(form_, SW_SHOWNOACTIVATE);
-  WriteLog(LogLine("form show"));
-}
-
-void RnqClient::HideForm() {
-  if (!form_ || !IsWindowVisible(form_)) return;
-  ShowWindow(form_, SW_HIDE);
-  WriteLog(LogLine("form hide"));
-}
-
 void RnqClient::DestroyForm() {
   if (!form_) return;
   DestroyWindow(form_);
@@ -187,16 +139,12 @@ void RnqClient::Confirm() {
                .Text("status2", WindowTextOf(memo_)));
 }
 
-LRESULT RnqClient::MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    WriteLog(LogLine("close").Word("target", "main"));
-    RequestQuit();
+// The system close command only hides the form.
+LRESULT RnqClient::FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsFormClose(window, message, wParam)) {
+    HideForm(form_);
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT RnqClient::FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -206,14 +154,6 @@ LRESULT RnqClient::FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_KEYUP:
       OnKey(message, wParam);
       return 0;
-    case WM_SYSCOMMAND:
-      LogSysCommand(window, wParam);
-      if ((wParam & 0xFFF0) != SC_CLOSE) break;
-      HideForm();
-      return 0;
-    case WM_CLOSE:
-      HideForm();
-      return 0;
     case WM_PAINT:
       Paint();
       return 0;
@@ -221,20 +161,6 @@ LRESULT RnqClient::FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-Outcome RnqClient::Type(const std::string& argument) {
-  const std::string::size_type space = argument.find(' ');
-  const std::string which = argument.substr(0, space);
-  std::string text;
-  if (!DecodeTyped(space == std::string::npos ? "" : argument.substr(space + 1), text))
-    return Outcome::kError;
-  HWND box = which == "short" ? edit_ : which == "long" ? memo_ : nullptr;
-  if (!box) return Outcome::kError;
-  WriteLog(LogLine("user type").Word("target", which.c_str()).Text("text", text));
-  const QuietChanges quiet;
-  SetWindowTextA(box, text.c_str());
-  return Outcome::kContinue;
 }
 
 Outcome RnqClient::Pick(const std::string& argument) {
@@ -247,11 +173,11 @@ Outcome RnqClient::Pick(const std::string& argument) {
 }
 
 Outcome RnqClient::Execute(const std::string& word, const std::string& argument) {
-  if (word == "type") return Type(argument);
+  if (word == "type") return TypeInto(argument, edit_, memo_);
   if (word == "pick") return Pick(argument);
   if (word == "account" && !argument.empty()) {
     SetAccount(argument, "");
-    WriteLog(LogLine("account").Text("account", argument).Text("title", WindowTextOf(main_)));
+    LogAccount(argument, main_);
     return Outcome::kContinue;
   }
   if (!argument.empty() || (!form_ && word != "show")) return Outcome::kError;
@@ -260,10 +186,10 @@ Outcome RnqClient::Execute(const std::string& word, const std::string& argument)
     Confirm();
   } else if (word == "show" && form_) {
     WriteLog(LogLine("user show"));
-    ShowForm();
+    ShowForm(form_);
   } else if (word == "hide") {
     WriteLog(LogLine("user hide"));
-    HideForm();
+    HideForm(form_);
   } else if (word == "destroy-form") {
     DestroyForm();
   } else {

@@ -7,25 +7,21 @@
 
 #include <string>
 
-#include "client_script.h"
+#include "client_core.h"
+#include "client_window.h"
 
 namespace standin {
 
-struct RnqSetup {
-  std::string account;
-  std::string title;  // empty: "R&Q - " and the account
-  int picture = 0;
-  std::string status, status2;
-};
+// No title: "R&Q - " and the account.
+struct RnqSetup : ClientSetup {};
 
-class RnqClient : public ClientCommands {
+class RnqClient : public WindowedClient {
  public:
   bool Start(HINSTANCE instance, const RnqSetup& setup);
   void Stop();
   Outcome Execute(const std::string& word, const std::string& argument) override;
 
-  LRESULT MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   bool CreateWindows(HINSTANCE instance);
@@ -33,12 +29,9 @@ class RnqClient : public ClientCommands {
   void OnKey(UINT message, WPARAM wParam);
   void Paint();
   void SelectCell(int cell);
-  void ShowForm();
-  void HideForm();
   void DestroyForm();
   void Confirm();
   void SetAccount(const std::string& account, const std::string& title);
-  Outcome Type(const std::string& argument);
   Outcome Pick(const std::string& argument);
 
   RnqSetup setup_;

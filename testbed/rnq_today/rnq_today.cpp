@@ -91,26 +91,6 @@ void* __stdcall Callback(void* message) {
   }
 }
 
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (g_client) return g_client->MainMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-bool RegisterMainClass(HINSTANCE instance) {
-  WNDCLASSEXA info = {};
-  info.cbSize = sizeof info;
-  info.lpfnWndProc = MainProc;
-  info.hInstance = instance;
-  info.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  info.lpszClassName = kMainClass;
-  return RegisterClassExA(&info) != 0;
-}
-
 // The account's number in PE_INITIALIZE: 0 when the account is not a number.
 std::uint32_t AccountNumber(const std::string& account) {
   long number = 0;
@@ -129,8 +109,8 @@ bool RnqToday::Start(HINSTANCE instance, const TodaySetup& setup) {
   g_mainThread = GetCurrentThreadId();
   instance_ = instance;
   setup_ = setup;
-  if (!standin::RegisterControlClasses(instance, nullptr) || !RegisterMainClass(instance) ||
-      !RegisterFormClasses(instance))
+  if (!standin::RegisterClientWindows(instance, *this, kMainClass, kFormClass) ||
+      !RegisterButtonClass(instance))
     return false;
   main_ = CreateWindowExA(0, kMainClass, "", WS_OVERLAPPEDWINDOW, 300, 220, 220, 120, nullptr,
                           nullptr, instance, nullptr);
@@ -151,6 +131,7 @@ void RnqToday::Stop() {
   if (main_) DestroyWindow(main_);
   main_ = nullptr;
   g_client = nullptr;
+  standin::ReleaseClientWindows();
 }
 
 std::string RnqToday::AccountFolder() const {
@@ -359,11 +340,6 @@ std::vector<std::uint8_t> RnqToday::CommandSetXStatus(const std::vector<std::uin
 }
 
 LRESULT RnqToday::MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    WriteLog(LogLine("close").Word("target", "main"));
-    standin::RequestQuit();
-    return 0;
-  }
   if (message == WM_TIMER && wParam == kSaveTimer) {
     SaveProfile("timer");
     return 0;

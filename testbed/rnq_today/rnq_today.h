@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client_script.h"
+#include "client_window.h"
 #include "plugin_host.h"
 #include "xstatus_profile.h"
 
@@ -25,7 +25,7 @@ struct TodaySetup {
   std::vector<std::string> disabled;
 };
 
-class RnqToday : public standin::ClientCommands {
+class RnqToday : public standin::WindowedClient {
  public:
   bool Start(HINSTANCE instance, const TodaySetup& setup);
   // R&Q's closing: PE_QUIT, disconnect, save, PE_FINALIZE, the DLLs freed.
@@ -34,8 +34,8 @@ class RnqToday : public standin::ClientCommands {
 
   // What a plug-in's call through the callback answers; filled into R&Q's one reply buffer.
   std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& body);
-  LRESULT MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // Sessions of an account
@@ -78,7 +78,9 @@ class RnqToday : public standin::ClientCommands {
 
 // R&Q's folder: where the program runs from, with a trailing backslash.
 std::string RnqFolder();
-// The status form's classes: the form, and "TButton" for its SET button.
-bool RegisterFormClasses(HINSTANCE instance);
+// The status form's window class (status_form.cpp).
+extern const char* const kFormClass;
+// The class of the status form's SET button, "TButton".
+bool RegisterButtonClass(HINSTANCE instance);
 
 }  // namespace rnq

@@ -1,17 +1,12 @@
 // rnq_today.exe: a stand-in for R&Q as users run it today (builds 1124-1129), which loads
 // R&Q plug-ins from its folder and plays the extended status they set (README.md).
-#include <windows.h>
-
-#include <cstdio>
-
 #include "client_core.h"
 #include "client_script.h"
+#include "program_main.h"
 #include "rnq_today.h"
 
 namespace rnq {
 namespace {
-
-constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: rnq_today [--account N] [--picture N] [--status TEXT] [--status2 TEXT]\n"
@@ -65,31 +60,23 @@ bool ReadSetup(const standin::OptionValues& values, TodaySetup& setup, std::stri
 }
 
 int Run(int argc, char** argv) {
-  standin::OptionValues values;
-  TodaySetup setup;
   std::vector<char*> rest;
-  std::string error = "missing value after --disable";
-  if (!TakeDisabled(argc, argv, rest, setup.disabled) ||
-      !standin::ParseOptions(static_cast<int>(rest.size()), rest.data(), TodayOptions(), values,
-                             error) ||
-      !ReadSetup(values, setup, error)) {
-    std::fprintf(stderr, "rnq_today: %s\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
-  RnqToday client;
-  return standin::RunClientProgram(
-      "rnq-today", values, [&] { return client.Start(GetModuleHandleA(nullptr), setup); },
-      [&] { client.Stop(); }, client);
+  std::vector<std::string> disabled;
+  if (!TakeDisabled(argc, argv, rest, disabled))
+    return standin::UsageError("rnq_today", "missing value after --disable", kUsage);
+  const auto readSetup = [&](const standin::OptionValues& values, TodaySetup& setup,
+                             std::string& error) {
+    setup.disabled = disabled;
+    return ReadSetup(values, setup, error);
+  };
+  return standin::RunClient<RnqToday, TodaySetup>(
+      {"rnq_today", "rnq-today", kUsage, TodayOptions(), readSetup}, static_cast<int>(rest.size()),
+      rest.data());
 }
 
 }  // namespace
 }  // namespace rnq
 
 int main(int argc, char** argv) {
-  try {
-    return rnq::Run(argc, argv);
-  } catch (...) {
-    std::fputs("rnq_today: unexpected failure\n", stderr);
-    return 3;
-  }
+  return standin::GuardedMain("rnq_today", rnq::Run, argc, argv);
 }

@@ -5,6 +5,7 @@
 // modal state is played without a nested message loop.
 #include "client_controls.h"
 #include "client_core.h"
+#include "client_window.h"
 #include "rnq_today.h"
 
 namespace rnq {
@@ -14,7 +15,6 @@ using standin::LogLine;
 using standin::Outcome;
 using standin::WriteLog;
 
-const char* const kFormClass = "TxStatusForm";
 constexpr int kSetButton = 1;
 // Closes the form once the handler that asked for it has returned, as a modal result does.
 constexpr UINT kCloseAfterSet = WM_APP + 1;
@@ -22,20 +22,6 @@ constexpr int kFormWidth = 260;
 constexpr int kFormHeight = 230;
 
 WNDPROC g_memoProc = nullptr;
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* client = reinterpret_cast<RnqToday*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (client) return client->FormMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // Esc typed into the memo closes the form; the memo keeps every other key, Enter included.
 LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,17 +34,12 @@ LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-bool RegisterFormClasses(HINSTANCE instance) {
-  WNDCLASSEXA form = {};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = FormProc;
-  form.hInstance = instance;
-  form.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  form.lpszClassName = kFormClass;
+const char* const kFormClass = "TxStatusForm";
+
+bool RegisterButtonClass(HINSTANCE instance) {
   WNDCLASSEXA button = {};
   button.cbSize = sizeof button;
-  if (!RegisterClassExA(&form) || !GetClassInfoExA(nullptr, "BUTTON", &button)) return false;
+  if (!GetClassInfoExA(nullptr, "BUTTON", &button)) return false;
   button.hInstance = instance;
   button.lpszClassName = "TButton";
   return RegisterClassExA(&button) != 0;
@@ -68,12 +49,9 @@ Outcome RnqToday::OpenForm() {
   WriteLog(LogLine("user form-open"));
   if (form_) return Outcome::kContinue;  // already open: R&Q brings it forward
   const XStatus& status = setup_.status;
-  RECT frame = {0, 0, kFormWidth, kFormHeight};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  AdjustWindowRect(&frame, style, FALSE);
-  form_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kFormClass, "XStatus", style, 520,
-                          40, frame.right - frame.left, frame.bottom - frame.top, main_, nullptr,
-                          instance_, this);
+  form_ = standin::CreateSizedWindow(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kFormClass, "XStatus",
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU, 520, 40, kFormWidth,
+                                     kFormHeight, main_, instance_);
   if (!form_) return Outcome::kError;
   standin::NameWindow(form_, "form");
   formApplied_ = false;

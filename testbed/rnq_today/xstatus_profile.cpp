@@ -3,28 +3,13 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "client_core.h"
+#include "log_text.h"
 
 namespace rnq {
 namespace {
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || c == '"' || c == '%') {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 void ParseLine(const std::string& line, XStatus& status) {
   long number = 0;
@@ -60,8 +45,8 @@ std::string ProfileText(const XStatus& status) {
   std::string text = "current=" + std::to_string(status.current) + "\r\n";
   for (int picture = 0; picture < kPictures; ++picture) {
     if (status.shortText[picture].empty() && status.longText[picture].empty()) continue;
-    text += std::to_string(picture) + "\t" + Escape(status.shortText[picture]) + "\t" +
-            Escape(status.longText[picture]) + "\r\n";
+    text += std::to_string(picture) + "\t" + standin::EscapedText(status.shortText[picture]) +
+            "\t" + standin::EscapedText(status.longText[picture]) + "\r\n";
   }
   return text;
 }

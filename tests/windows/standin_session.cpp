@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-
 #ifndef STANDIN_EXE
 #error "STANDIN_EXE must name winamp_standin.exe"
 #endif
@@ -71,11 +69,6 @@ Lines ReadLines(const std::string& path) {
   return lines;
 }
 
-std::string WindowsPath(std::string unixPath) {
-  std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-  return "Z:" + unixPath;
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -94,40 +87,6 @@ void ExpectInOrder(const Lines& lines, const Lines& prefixes) {
     ASSERT_LT(at, lines.size()) << "missing, or out of order: " << prefix;
     ++at;
   }
-}
-
-bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMATION& process,
-                    HANDLE& input) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  if (!CreatePipe(&readEnd, &input, &inherit, 0)) return false;
-  SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = readEnd;
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                folder, &startup, &process);
-  CloseHandle(readEnd);
-  if (started) return true;
-  CloseHandle(input);
-  input = nullptr;
-  return false;
-}
-
-unsigned long AwaitExit(PROCESS_INFORMATION& process, unsigned long limitMs) {
-  DWORD code = 997;
-  if (WaitForSingleObject(process.hProcess, limitMs) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(process.hProcess, &code);
-  } else {
-    TerminateProcess(process.hProcess, code);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  process = {};
-  return code;
 }
 
 StandinSession::StandinSession() {
@@ -168,8 +127,7 @@ unsigned long StandinSession::Run(const std::string& playlist, const std::string
   PROCESS_INFORMATION process = {};
   HANDLE input = nullptr;
   if (!StartWithInput(CommandLine(playlist, extraOptions), nullptr, process, input)) return 998;
-  DWORD written = 0;
-  WriteFile(input, commands.data(), static_cast<DWORD>(commands.size()), &written, nullptr);
+  SendInput(input, commands);
   CloseHandle(input);
   return AwaitExit(process, kRunLimitMs);
 }
@@ -179,9 +137,7 @@ bool StandinSession::Start(const std::string& playlist, const std::string& extra
 }
 
 void StandinSession::Send(const std::string& commands) {
-  DWORD written = 0;
-  if (input_)
-    WriteFile(input_, commands.data(), static_cast<DWORD>(commands.size()), &written, nullptr);
+  SendInput(input_, commands);
 }
 
 bool StandinSession::WaitForLine(const std::string& prefix, DWORD milliseconds,

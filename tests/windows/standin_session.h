@@ -7,27 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "program_start.h"
+
 using Lines = std::vector<std::string>;
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Also while another program still writes the file (a running player's log).
 std::string ReadBytes(const std::string& path);
 Lines ReadLines(const std::string& path);
-// Under Wine the Unix file system is drive Z:.
-std::string WindowsPath(std::string unixPath);
 bool StartsWith(const std::string& text, const std::string& prefix);
 // Index of the first line at or after from that starts with prefix; lines.size() if none.
 size_t FindFrom(const Lines& lines, size_t from, const std::string& prefix);
 // Checks that lines starting with these prefixes appear in this order.
 void ExpectInOrder(const Lines& lines, const Lines& prefixes);
-
-// Starts a program (in folder, or the current one when null) with a pipe on its standard
-// input, whose write end comes back in input; false when it cannot be started.
-bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMATION& process,
-                    HANDLE& input);
-// Waits at most limitMs for the program to end and answers its exit code (997 when it had
-// to be ended), closing its handles.
-unsigned long AwaitExit(PROCESS_INFORMATION& process, unsigned long limitMs);
 
 class StandinSession {
  public:

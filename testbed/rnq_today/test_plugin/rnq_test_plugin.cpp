@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "log_text.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -27,18 +29,7 @@ std::string g_base;  // the DLL's path without ".dll"
 Bytes g_initializeAnswer, g_sendingAnswer;
 
 std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || c == '"' || c == '%') {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return "\"" + standin::EscapedText(text) + "\"";
 }
 
 std::string Decode(const std::string& text) {
@@ -57,13 +48,7 @@ std::string Decode(const std::string& text) {
 }
 
 void Log(const std::string& line) {
-  HANDLE file = CreateFileA((g_base + ".log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  const std::string text = line + "\n";
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  standin::AppendLine(g_base + ".log", line);
 }
 
 bool HasKey(const char* section, const char* key) {
