@@ -114,6 +114,10 @@ bool MarkClientUnanswered() {
   return false;
 }
 
+void SetClientText(HWND window, const Text& text) {
+  SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 Text ClientWindowText(HWND window) {
   return WindowText(window, SendToClient);
 }
@@ -124,4 +128,17 @@ bool ReadClientWindowTexts(HWND window, Text* caption, Text* className, Text* te
 
 void ReadClientWindow(TWindowEx& window) {
   ReadWindowEx(window, SendToClient);
+}
+
+std::vector<TWindowEx> ReadClientChildWindows(HWND form) {
+  TWindowsAr list;
+  CollectChildWindows(form, list);
+  std::vector<TWindowEx> windows;
+  for (int32_t i = 0; i < list.Count; ++i) {
+    TWindowEx window;
+    window.Handle = list.Windows[i];
+    if (ReadClientWindowTexts(window.Handle, &window.Caption, &window.ClassName, &window.Text))
+      windows.push_back(window);
+  }
+  return windows;
 }

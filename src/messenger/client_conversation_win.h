@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "messenger/client.h"
 
 // A window of another process gets this long to answer a message.
@@ -61,7 +63,11 @@ bool ClientAnswers();
 bool MarkClientUnanswered();
 
 // The window reading of the support library, through SendToClient.
+// Puts the text into one of the client's boxes, as typing would leave it.
+void SetClientText(HWND window, const Text& text);
 Text ClientWindowText(HWND window);
 bool ReadClientWindowTexts(HWND window, Text* caption, Text* className, Text* text);
 void ReadClientWindow(TWindowEx& window);
+// The form's child windows, each read; a window gone before it was read is left out.
+std::vector<TWindowEx> ReadClientChildWindows(HWND form);
 DWORD ProcessOfWindow(HWND window);

@@ -9,8 +9,6 @@ const char kCustomStatusSeparator[] = "#custom_status_descr#";
 
 namespace {
 
-const char kLineEnd[] = "\r\n";
-
 // The entry as a whole line, found and written as QIP stores it: the texts the plug-in
 // read back from the form may hold line breaks that the file holds as blanks.
 Text EntryLine(const TStatus& status) {

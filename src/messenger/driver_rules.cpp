@@ -38,3 +38,20 @@ bool ShowsReferenceStatus(const Text& shownStatus) {
 bool StatusesDiffer(const TStatus& a, const TStatus& b) {
   return a.Picture != b.Picture || a.Status != b.Status || a.Status2 != b.Status2;
 }
+
+bool TextsWouldChange(const TStatus& shown, const TStatus& want) {
+  return (SettingChecked(SetStatus) && !SameText(shown.Status, want.Status)) ||
+         (SettingChecked(SetLongStatus) && !SameText(shown.Status2, want.Status2));
+}
+
+void SettleUnansweredWrite(TClient& slot, const TStatus& shown) {
+  if (!slot.LastSetUnknown) return;
+  slot.LastSet = shown;
+  slot.LastSetUnknown = false;
+}
+
+void TakeAsUsersStatus(TClient& slot, const TStatus& shown) {
+  slot.SavedIndex = 0;
+  slot.Saved[0] = shown;
+  slot.LastSet = shown;
+}

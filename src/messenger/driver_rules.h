@@ -28,3 +28,11 @@ Text IfStatusReference();
 bool ShowsReferenceStatus(const Text& shownStatus);
 // Whether two statuses differ in picture or in either text, exactly.
 bool StatusesDiffer(const TStatus& a, const TStatus& b);
+// Whether a write of want over shown changes a text the settings let the plug-in write.
+bool TextsWouldChange(const TStatus& shown, const TStatus& want);
+// What a client shows after a write it did not answer in full is that write's outcome, not a
+// change by hand: it becomes the last write, and the slot knows it again.
+void SettleUnansweredWrite(TClient& slot, const TStatus& shown);
+// A status that differs from the last write was set by hand: it becomes the user's saved
+// status and the last write.
+void TakeAsUsersStatus(TClient& slot, const TStatus& shown);

@@ -31,10 +31,6 @@ void Press(HWND window, LPARAM position, WPARAM releaseKeys) {
   SendToClient(window, WM_LBUTTONUP, releaseKeys, position);
 }
 
-void SetText(HWND window, const Text& text) {
-  SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 void TakeControl(TClient& slot, const TWindowEx& control) {
   if (control.ClassName == "TPanel") {
     if (control.Text == "OK") {
@@ -85,18 +81,18 @@ bool IsLive(const TClient& slot, int role) {
 
 void WriteTexts(TClient& slot, const Text& shortText, const Text& longText) {
   if (IsLive(slot, kControlShortText) && SettingChecked(SetStatus)) {
-    SetText(slot.Controls[kControlShortText].Handle, shortText);
+    SetClientText(slot.Controls[kControlShortText].Handle, shortText);
   }
   if (IsLive(slot, kControlLongText) && SettingChecked(SetLongStatus)) {
-    SetText(slot.Controls[kControlLongText].Handle, longText);
+    SetClientText(slot.Controls[kControlLongText].Handle, longText);
   }
 }
 
 void FillDirect(TClient& slot, const TStatus& status) {
   SendToClient(slot.Controls[kControlPictures].Handle, CB_SETCURSEL,
                static_cast<WPARAM>(status.Picture), 0);
-  SetText(slot.Controls[kControlShortText].Handle, status.Status);
-  SetText(slot.Controls[kControlLongText].Handle, status.Status2);
+  SetClientText(slot.Controls[kControlShortText].Handle, status.Status);
+  SetClientText(slot.Controls[kControlLongText].Handle, status.Status2);
   Confirm(slot);
 }
 
@@ -131,11 +127,6 @@ TStatus WrittenStatus(const TStatus& want, bool direct, const TStatus& shown) {
   return written;
 }
 
-bool WouldChange(const TStatus& shown, const TStatus& want) {
-  return (SettingChecked(SetStatus) && !SameText(shown.Status, want.Status)) ||
-         (SettingChecked(SetLongStatus) && !SameText(shown.Status2, want.Status2));
-}
-
 // The compatible pass's empty status where a write meant a picture: all a write cut short
 // after that pass leaves.
 bool LeftAfterCompatiblePass(const TStatus& shown, const TStatus& meant) {
@@ -153,14 +144,8 @@ bool FindQipControls(TClient& slot) {
 }
 
 bool CollectQipControls(TClient& slot) {
-  TWindowsAr list;
-  CollectChildWindows(slot.StatusForm.Handle, list);
-  for (int32_t i = 0; i < list.Count; ++i) {
-    TWindowEx control;
-    control.Handle = list.Windows[i];
-    ReadClientWindow(control);
+  for (const TWindowEx& control : ReadClientChildWindows(slot.StatusForm.Handle))
     TakeControl(slot, control);
-  }
   return IsLiveWindow(slot.Controls[kControlOk].Handle);
 }
 
@@ -216,14 +201,12 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
     if (!ClientAnswers()) return alive;
     target = shown;
     // What the client shows after a write it did not answer in full is that write's
-    // outcome, not a change by hand.
-    if (slot.LastSetUnknown) {
-      // Cut short right after the compatible pass, the write left the client without its
-      // picture: the picture the write was for is written again, until the client shows it.
-      if (LeftAfterCompatiblePass(shown, slot.LastSet)) target.Picture = slot.LastSet.Picture;
-      slot.LastSet = shown;
-      slot.LastSetUnknown = false;
-    }
+    // outcome, not a change by hand. Cut short right after the compatible pass, the write left the
+    // client without its picture: the picture the write was for is written again, until the client
+    // shows it.
+    if (slot.LastSetUnknown && LeftAfterCompatiblePass(shown, slot.LastSet))
+      target.Picture = slot.LastSet.Picture;
+    SettleUnansweredWrite(slot, shown);
     bool go = SettingChecked(IfAny) && target.Picture > 0;
     if (StatusesDiffer(shown, slot.LastSet)) {
       AdoptUsersChange(slot, shown);
@@ -231,7 +214,7 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
     }
     if (!go && SettingChecked(IfPicture)) go = target.Picture == kMusicPicture;
     if (!go && SettingChecked(IfStatus)) go = ShowsReferenceStatus(shown.Status);
-    if (!go || (!WouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
+    if (!go || (!TextsWouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
   }
   if (!restoring) JournalAheadOfWrite(slot, WrittenStatus(want, false, target));
   FillQipForm(slot, want, restoring, target);

@@ -15,7 +15,6 @@ const char kHeader[] = "Tunepost Open restore journal\t2";
 // A journal of the first version, without the fields of a write under way.
 const char kFirstHeader[] = "Tunepost Open restore journal\t1";
 const char kEndField[] = "end";
-const char kLineEnd[] = "\r\n";
 const char kFieldSeparator = '\t';
 const char kJournalSuffix[] = ".journal";
 const char kAsideSuffix[] = ".bad";

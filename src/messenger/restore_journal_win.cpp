@@ -163,22 +163,16 @@ HWND RunningWindowOf(const TJournalEntry& entry, DWORD& processId, bool& answers
 // The file edit for the entry's QIP profile; an R&Q has no other way.
 void GiveBackByFileOf(const TJournalEntry& entry) {
   if (entry.Kind != kJournalQip) return;
-  TClient slot;
-  slot.ProcessName = kJournalQip;
-  slot.MainWindow.ClassName = KnownClients[0].MainWindow.ClassName;
-  slot.MainWindow.Text = entry.Account;
-  slot.ProfileFolder = entry.ProfileFolder;
-  slot.ExecutablePath = entry.ExecutablePath;
-  slot.Saved[0] = entry.Saved;
-  slot.LastSet = entry.LastSet;
+  TStatus lastSet = entry.LastSet;
   // A write under way at the crash may have reached the file instead.
   Text text;
   if (entry.Writing && ReadWholeFile(entry.ProfileFolder + kCustomStatusFileName, text) &&
       !CustomStatusFileStillHolds(text, entry.LastSet) &&
       CustomStatusFileStillHolds(text, entry.AlsoWritten)) {
-    slot.LastSet = entry.AlsoWritten;
+    lastSet = entry.AlsoWritten;
   }
-  GiveBackByFile(slot);
+  GiveBackByFile(
+      FileEditSlot(entry.Account, entry.ProfileFolder, entry.ExecutablePath, entry.Saved, lastSet));
 }
 
 // The restore's own rule decides: the saved status goes back only while the client shows

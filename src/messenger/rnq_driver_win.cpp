@@ -23,15 +23,6 @@ void ClickCell(HWND form, int32_t cell) {
   SendToClient(form, WM_LBUTTONUP, 0, position);
 }
 
-void SetText(HWND window, const Text& text) {
-  SendToClient(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-bool WouldChange(const TStatus& shown, const TStatus& request) {
-  return (SettingChecked(SetStatus) && !SameText(shown.Status, request.Status)) ||
-         (SettingChecked(SetLongStatus) && !SameText(shown.Status2, request.Status2));
-}
-
 // The boxes found before still serve while their windows live: R&Q keeps them for the
 // form's life. They are looked up again once the short text's box, or a long text's box
 // that was found, has gone.
@@ -44,12 +35,7 @@ bool KnownControlsLive(const TClient& slot) {
 }  // namespace
 
 bool FindRnqControls(TClient& slot) {
-  TWindowsAr list;
-  CollectChildWindows(slot.StatusForm.Handle, list);
-  for (int32_t i = 0; i < list.Count; ++i) {
-    TWindowEx box;
-    box.Handle = list.Windows[i];
-    if (!ReadClientWindowTexts(box.Handle, &box.Caption, &box.ClassName, &box.Text)) continue;
+  for (const TWindowEx& box : ReadClientChildWindows(slot.StatusForm.Handle)) {
     if (box.ClassName == "TEdit") slot.Controls[kControlShortText] = box;
     if (box.ClassName == "TMemo") slot.Controls[kControlLongText] = box;
   }
@@ -72,21 +58,14 @@ bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   // As for QIP: what the client shows after a write it did not answer in full is that
   // write's outcome; anything else that differs from the last write was set by hand, and
   // becomes the user's saved status.
-  if (slot.LastSetUnknown) {
-    slot.LastSet = shown;
-    slot.LastSetUnknown = false;
-  }
-  if (StatusesDiffer(shown, slot.LastSet)) {
-    slot.SavedIndex = 0;
-    slot.Saved[0] = shown;
-    slot.LastSet = shown;
-  }
+  SettleUnansweredWrite(slot, shown);
+  if (StatusesDiffer(shown, slot.LastSet)) TakeAsUsersStatus(slot, shown);
   // While the player is stopped the request is the slot's saved status itself, so a change
   // just adopted is what is written.
   const TStatus& wanted = request;
   bool go =
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
-  if (!go || !WouldChange(shown, wanted)) return true;
+  if (!go || !TextsWouldChange(shown, wanted)) return true;
   TStatus written = shown;
   if (SettingChecked(SetStatus)) written.Status = wanted.Status;
   if (SettingChecked(SetLongStatus)) written.Status2 = wanted.Status2;
@@ -97,10 +76,10 @@ bool WriteRnqStatus(TClient& slot, const TStatus& request) {
     if (!IsWindowVisible(form)) PressEnterAndClose(form);
   }
   if (IsLiveWindow(slot.Controls[kControlShortText].Handle) && SettingChecked(SetStatus)) {
-    SetText(slot.Controls[kControlShortText].Handle, wanted.Status);
+    SetClientText(slot.Controls[kControlShortText].Handle, wanted.Status);
   }
   if (IsLiveWindow(slot.Controls[kControlLongText].Handle) && SettingChecked(SetLongStatus)) {
-    SetText(slot.Controls[kControlLongText].Handle, wanted.Status2);
+    SetClientText(slot.Controls[kControlLongText].Handle, wanted.Status2);
   }
   // A form open on screen is confirmed by the user.
   if (!IsWindowVisible(form)) PressEnterAndClose(form);

@@ -35,13 +35,7 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 class AnswerWindow {
  public:
   AnswerWindow() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = AnswerWindowProc;
-    windowClass.hInstance = OwnInstance();
-    windowClass.lpszClassName = kAnswerWindowClass;
-    RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, kAnswerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              OwnInstance(), nullptr);
+    window_ = MakeMessageWindow(kAnswerWindowClass, AnswerWindowProc, OwnInstance());
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&bytes_));
   }
   ~AnswerWindow() {
@@ -174,15 +168,10 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
   // As for the window drivers: what R&Q shows after a write it did not answer is that
   // write's outcome; anything else that differs from the last write was set by hand, and
   // becomes the user's saved status.
-  if (slot.LastSetUnknown) {
-    slot.LastSet = shown;
-    slot.LastSetUnknown = false;
-  }
+  SettleUnansweredWrite(slot, shown);
   if (StatusesDiffer(shown, slot.LastSet)) {
     if (!KeepPictureTexts(slot, shown)) return true;
-    slot.SavedIndex = 0;
-    slot.Saved[0] = shown;
-    slot.LastSet = shown;
+    TakeAsUsersStatus(slot, shown);
   }
   bool go =
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));

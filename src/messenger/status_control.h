@@ -15,6 +15,15 @@ Text ProcessExePath(DWORD processId);
 bool ApplyStatus(TClient& slot, const TStatus& status);
 #include <vector>
 
+// Raised for as long as a restore runs, so the drivers further down know it.
+class RestoreRun {
+ public:
+  RestoreRun();
+  ~RestoreRun();
+  RestoreRun(const RestoreRun&) = delete;
+  RestoreRun& operator=(const RestoreRun&) = delete;
+};
+
 // Frees the slot once the user's saved status is back (as SaveRestore asks); a client that
 // did not answer keeps its slot for another try.
 void RestoreStatus(TClient& slot);
@@ -27,6 +36,10 @@ void ReleaseSlot(TClient& slot);
 // tried again (RetryPendingFileEdits) until it is made or the file no longer holds the
 // plug-in's texts.
 void GiveBackByFile(const TClient& slot);
+// What a file edit keeps of a QIP client: its account, profile folder and executable and the
+// two statuses; nothing of its windows.
+TClient FileEditSlot(const Text& account, const Text& profileFolder, const Text& executablePath,
+                     const TStatus& saved, const TStatus& lastSet);
 void RetryPendingFileEdits();
 // The file edits still to be made: copies of the slots they are for.
 const std::vector<TClient>& PendingFileEdits();

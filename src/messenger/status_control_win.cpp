@@ -10,14 +10,6 @@
 
 namespace {
 
-// Raised for as long as a restore runs, so the drivers further down know it.
-struct RestoreRun {
-  RestoreRun() { ++CurrentSettings.RestoreDepth; }
-  ~RestoreRun() { --CurrentSettings.RestoreDepth; }
-  RestoreRun(const RestoreRun&) = delete;
-  RestoreRun& operator=(const RestoreRun&) = delete;
-};
-
 bool IsLiveSlot(const TClient& slot) {
   return IsLiveWindow(slot.StatusForm.Handle);
 }
@@ -79,20 +71,36 @@ void ReleaseSlot(TClient& slot) {
   ClearSlot(slot);
 }
 
+RestoreRun::RestoreRun() {
+  ++CurrentSettings.RestoreDepth;
+}
+
+RestoreRun::~RestoreRun() {
+  --CurrentSettings.RestoreDepth;
+}
+
+TClient FileEditSlot(const Text& account, const Text& profileFolder, const Text& executablePath,
+                     const TStatus& saved, const TStatus& lastSet) {
+  const TClient& qip = KnownClients[0];
+  TClient slot;
+  slot.ProcessName = qip.ProcessName;
+  slot.MainWindow.ClassName = qip.MainWindow.ClassName;
+  slot.MainWindow.Text = account;
+  slot.ProfileFolder = profileFolder;
+  slot.ExecutablePath = executablePath;
+  slot.Saved[0] = saved;
+  slot.LastSet = lastSet;
+  return slot;
+}
+
 void GiveBackByFile(const TClient& slot) {
   if (EditCustomStatusFile(slot, false) != FileEditOutcome::kNotNow) return;
   for (const TClient& pending : gPendingFileEdits) {
     if (pending.ProfileFolder == slot.ProfileFolder) return;
   }
-  TClient kept;
-  kept.ProcessName = slot.ProcessName;
-  kept.MainWindow.ClassName = slot.MainWindow.ClassName;
-  kept.MainWindow.Text = slot.MainWindow.Text;
-  kept.ProfileFolder = slot.ProfileFolder;
-  kept.ExecutablePath = slot.ExecutablePath;
-  kept.Saved[0] = slot.Saved[slot.SavedIndex];
-  kept.LastSet = slot.LastSet;
-  gPendingFileEdits.push_back(kept);
+  gPendingFileEdits.push_back(FileEditSlot(slot.MainWindow.Text, slot.ProfileFolder,
+                                           slot.ExecutablePath, slot.Saved[slot.SavedIndex],
+                                           slot.LastSet));
 }
 
 void RetryPendingFileEdits() {

@@ -13,19 +13,6 @@ const char kCustomStatusBackupFileName[] = "_st_cust.txt.Tunepost";
 
 namespace {
 
-// The drivers further down see a restore under way while it lives.
-class RestoreInProgress {
- public:
-  RestoreInProgress() { ++CurrentSettings.RestoreDepth; }
-  ~RestoreInProgress() { --CurrentSettings.RestoreDepth; }
-  RestoreInProgress(const RestoreInProgress&) = delete;
-  RestoreInProgress& operator=(const RestoreInProgress&) = delete;
-};
-
-bool IsQipWithProfile(const TClient& slot) {
-  return !slot.ProfileFolder.empty() && slot.MainWindow.ClassName == KnownClients[0].MainWindow.ClassName;
-}
-
 // The backup is made once: a later press must not replace the texts the user had at first
 // with texts the plug-in wrote since.
 bool EnsureBackup(const Text& file, const Text& backup) {
@@ -65,11 +52,11 @@ void ApplyBackupLines(TClient& slot, const Text& backupText) {
 }
 
 void ResetSlot(TClient& slot) {
-  if (!IsQipWithProfile(slot)) return;
+  if (!IsQipSlot(slot) || slot.ProfileFolder.empty()) return;
   const Text file = slot.ProfileFolder + kCustomStatusFileName;
   const Text backup = slot.ProfileFolder + kCustomStatusBackupFileName;
   if (!EnsureBackup(file, backup)) return;
-  RestoreInProgress restoring;
+  RestoreRun restoring;
   ApplyBackupLines(slot, ReadFileText(backup));
 }
 

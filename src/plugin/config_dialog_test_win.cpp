@@ -2,9 +2,9 @@
 // the same run that the command-line tester makes, shown in a message box.
 #include <vector>
 
+#include "plugin/config_dialog_win.h"
 #include "plugin/track_info_win.h"
 #include "script/test_report.h"
-#include "plugin/config_dialog_win.h"
 #include "settings/notices.h"
 #include "settings/settings_file.h"
 #include "settings/settings_model.h"

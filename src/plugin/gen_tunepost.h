@@ -12,3 +12,5 @@ HINSTANCE ModuleInstance();
 
 // Sends the host one query and answers what the host answered.
 LRESULT HostQuery(LPARAM code, WPARAM wParam);
+// The host's main menu, as the host hands it out.
+HMENU HostMenu();

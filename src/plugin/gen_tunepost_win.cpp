@@ -5,13 +5,13 @@
 #include "messenger/rnq_driver_win.h"
 #include "messenger/rnq_link.h"
 #include "messenger/rnq_link_win.h"
+#include "plugin/config_dialog_win.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/sole_owner_win.h"
 #include "plugin/update_cycle_win.h"
 #include "script/math_parser.h"
 #include "script/script_cycle.h"
-#include "plugin/config_dialog_win.h"
 #include "settings/settings_file.h"
 #include "settings/settings_place.h"
 #include "support/clock.h"
@@ -134,6 +134,10 @@ HINSTANCE ModuleInstance() {
 
 LRESULT HostQuery(LPARAM code, WPARAM wParam) {
   return SendMessageA(HostWindow(), WM_WA_IPC, wParam, code);
+}
+
+HMENU HostMenu() {
+  return reinterpret_cast<HMENU>(HostQuery(IPC_GET_HMENU, 0));
 }
 
 extern "C" __declspec(dllexport) winampGeneralPurposePlugin* winampGetGeneralPurposePlugin() {

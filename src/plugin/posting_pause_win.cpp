@@ -17,10 +17,6 @@ UINT EntryFlags() {
   return MF_STRING | (PostingPaused ? MF_CHECKED : MF_UNCHECKED);
 }
 
-HMENU HostMenu() {
-  return reinterpret_cast<HMENU>(HostQuery(IPC_GET_HMENU, 0));
-}
-
 }  // namespace
 
 Text PauseEntryText() {

@@ -5,6 +5,7 @@
 #include "plugin/timer_window_win.h"
 
 #include "plugin/gen_tunepost.h"
+#include "support/window_win.h"
 
 namespace {
 
@@ -16,15 +17,9 @@ HWND OwnTimerWindow = nullptr;
 
 HWND TimerWindow() {
   if (OwnTimerWindow && IsWindow(OwnTimerWindow)) return OwnTimerWindow;
-  WNDCLASSA windowClass{};
-  // The timer's procedure is called directly: the window itself only needs the defaults.
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = ModuleInstance();
-  windowClass.lpszClassName = kTimerWindowClass;
-  // A class left registered by an earlier init is fine.
-  RegisterClassA(&windowClass);
-  OwnTimerWindow = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   ModuleInstance(), nullptr);
+  // The timer's procedure is called directly: the window itself only needs the defaults. A
+  // class left registered by an earlier init is fine.
+  OwnTimerWindow = MakeMessageWindow(kTimerWindowClass, DefWindowProcA, ModuleInstance());
   return OwnTimerWindow;
 }
 

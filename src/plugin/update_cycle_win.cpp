@@ -9,12 +9,12 @@
 #include "plugin/ApolloCommands.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
-#include "script/script_cycle.h"
 #include "plugin/sole_owner_win.h"
 #include "plugin/timer_window_win.h"
 #include "plugin/track_info_win.h"
 #include "plugin/tray_win.h"
 #include "script/math_parser.h"
+#include "script/script_cycle.h"
 #include "settings/settings_file.h"
 
 const char kMenuEntryText[] = "ICQ client status (Tunepost Open)";
@@ -186,10 +186,6 @@ void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   if (IsIgnoredQuery(message, lParam)) return;
   if (IsRestartCommand(message, wParam, lParam)) StopUpdateTimer(window);
   if (CurrentSettings.UpdateTimerId == 0) StartUpdateTimer(window);
-}
-
-HMENU HostMenu() {
-  return reinterpret_cast<HMENU>(HostQuery(IPC_GET_HMENU, 0));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "rnq_plugin/callback_address.h"
 #include "rnq_plugin/rnq_api.h"
 #include "rnq_plugin/status_keeper.h"
+#include "support/file.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -34,7 +35,6 @@ constexpr UINT kGiveBackOwed = WM_APP + 1;
 // In the account's folder: the user's own status and what R&Q showed of the plug-in's, as a
 // set request of the module's would carry them.
 constexpr char kOwedFileName[] = "tunepost_rnq.owed";
-constexpr char kTemporarySuffix[] = ".new";
 // Far above what a set request of R&Q's lengths takes.
 constexpr DWORD kOwedFileLimit = 64 * 1024;
 
@@ -109,25 +109,9 @@ std::string OwedPath() {
   return session.accountFolder + kOwedFileName;
 }
 
-// Written whole beside it, on the disk, then moved over it: the file is the old one or the
-// new one, never a part.
+// Replaced whole: the file is the old one or the new one, never a part.
 bool WriteOwed(const std::string& bytes) {
-  const std::string path = OwedPath();
-  const std::string temporary = path + kTemporarySuffix;
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool whole =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size() && FlushFileBuffers(file);
-  CloseHandle(file);
-  if (whole && MoveFileExA(temporary.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  DeleteFileA(temporary.c_str());
-  return false;
+  return ReplaceFileBytes(OwedPath(), bytes);
 }
 
 // The whole file, or false.

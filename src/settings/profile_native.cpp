@@ -8,19 +8,8 @@
 
 namespace {
 
-std::vector<Text> FileLines(const Text& path) {
-  std::vector<Text> lines;
-  Text content = ReadFileText(path);
-  size_t from = 0;
-  while (from < content.size()) {
-    size_t end = content.find('\n', from);
-    if (end == Text::npos) end = content.size();
-    Text line = content.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    from = end + 1;
-  }
-  return lines;
+std::vector<ProfileLine> FileLines(const Text& path) {
+  return SplitProfileLines(ReadFileText(path));
 }
 
 Text Unquoted(const Text& value) {
@@ -38,17 +27,17 @@ struct KeyPlace {
   Text value;
 };
 
-KeyPlace FindKey(const std::vector<Text>& lines, const Text& section, const Text& key) {
+KeyPlace FindKey(const std::vector<ProfileLine>& lines, const Text& section, const Text& key) {
   KeyPlace place;
   bool inSection = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     Text name, lineKey, value;
-    if (ProfileSectionOf(lines[i], name)) {
+    if (ProfileSectionOf(lines[i].text, name)) {
       inSection = !place.sectionFound && SameText(name, section);
       if (inSection) place.sectionFound = true, place.sectionEnd = i + 1;
       continue;
     }
-    if (!inSection || !ProfileKeyOf(lines[i], lineKey, value)) continue;
+    if (!inSection || !ProfileKeyOf(lines[i].text, lineKey, value)) continue;
     place.sectionEnd = i + 1;
     if (!place.keyFound && SameText(lineKey, key)) {
       place.keyFound = true;
@@ -57,12 +46,6 @@ KeyPlace FindKey(const std::vector<Text>& lines, const Text& section, const Text
     }
   }
   return place;
-}
-
-Text Joined(const std::vector<Text>& lines) {
-  Text content;
-  for (const Text& line : lines) content += line + "\r\n";
-  return content;
 }
 
 }  // namespace
@@ -80,19 +63,21 @@ bool ProfileHasKey(const Text& section, const Text& key, const Text& path) {
 }
 
 bool WriteProfileText(const Text& section, const Text& key, const Text& value, const Text& path) {
-  std::vector<Text> lines = FileLines(path);
+  std::vector<ProfileLine> lines = FileLines(path);
   KeyPlace place = FindKey(lines, section, key);
-  Text keyLine = key + "=" + value;
+  const ProfileLine keyLine{key + "=" + value, kLineEnd};
   if (place.keyFound) {
     // The key keeps the spelling it has in the file.
-    Text& line = lines[place.keyLine];
+    Text& line = lines[place.keyLine].text;
     line = ProfileWithoutBlanks(line.substr(0, line.find('='))) + "=" + value;
   } else if (place.sectionFound) {
     lines.insert(lines.begin() + static_cast<long>(place.sectionEnd), keyLine);
   } else {
-    lines.push_back("[" + section + "]");
+    lines.push_back({"[" + section + "]", kLineEnd});
     lines.push_back(keyLine);
   }
-  Text content = Joined(lines);
+  // As the system's writer leaves it: every line ends with CR LF.
+  for (ProfileLine& line : lines) line.end = kLineEnd;
+  Text content = JoinProfileLines(lines);
   return WriteFileBytes(path, content.data(), static_cast<uint32_t>(content.size()), false);
 }

@@ -3,21 +3,12 @@
 
 #include "script/encoding.h"
 
-namespace {
-
-const char kLineEnd[] = "\r\n";
-
-struct Line {
-  Text text;  // without its line end
-  Text end;   // "\r\n", "\n" or nothing (the file's last line)
-};
-
-std::vector<Line> SplitLines(const Text& content) {
-  std::vector<Line> lines;
+std::vector<ProfileLine> SplitProfileLines(const Text& content) {
+  std::vector<ProfileLine> lines;
   size_t from = 0;
   while (from < content.size()) {
     size_t feed = content.find('\n', from);
-    Line line;
+    ProfileLine line;
     if (feed == Text::npos) {
       line.text = content.substr(from);
       from = content.size();
@@ -32,11 +23,13 @@ std::vector<Line> SplitLines(const Text& content) {
   return lines;
 }
 
-Text Joined(const std::vector<Line>& lines) {
+Text JoinProfileLines(const std::vector<ProfileLine>& lines) {
   Text content;
-  for (const Line& line : lines) content += line.text + line.end;
+  for (const ProfileLine& line : lines) content += line.text + line.end;
   return content;
 }
+
+namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -159,7 +152,7 @@ Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys
 namespace {
 
 Text WithProfileKeysInBytes(const Text& content, const Text& section, const ProfileKeys& keys) {
-  std::vector<Line> lines = SplitLines(content);
+  std::vector<ProfileLine> lines = SplitProfileLines(content);
   size_t header = lines.size();
   for (size_t i = 0; i < lines.size() && header == lines.size(); ++i) {
     Text name;
@@ -177,7 +170,7 @@ Text WithProfileKeysInBytes(const Text& content, const Text& section, const Prof
     if (ProfileSectionOf(lines[end].text, name)) break;
     if (!ProfileWithoutBlanks(lines[end].text).empty()) insertAt = end + 1;
   }
-  std::vector<Line> added;
+  std::vector<ProfileLine> added;
   for (const auto& key : keys) {
     bool found = false;
     for (size_t i = header + 1; i < end && !found; ++i) {
@@ -192,7 +185,7 @@ Text WithProfileKeysInBytes(const Text& content, const Text& section, const Prof
   if (!added.empty() && insertAt > 0 && lines[insertAt - 1].end.empty())
     lines[insertAt - 1].end = kLineEnd;
   lines.insert(lines.begin() + static_cast<long>(insertAt), added.begin(), added.end());
-  return Joined(lines);
+  return JoinProfileLines(lines);
 }
 
 }  // namespace

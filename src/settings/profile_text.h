@@ -15,6 +15,16 @@ using ProfileKeys = std::vector<std::pair<Text, Text>>;
 // spelling it has, a key missing is added after the section's last line that is not blank.
 Text WithProfileKeys(const Text& content, const Text& section, const ProfileKeys& keys);
 
+// One line of an INI text: the line without its end, and its end as the file has it ("\r\n",
+// "\n", or nothing for a last line without one).
+struct ProfileLine {
+  Text text;
+  Text end;
+};
+std::vector<ProfileLine> SplitProfileLines(const Text& content);
+// The lines back into one text, each with its own end.
+Text JoinProfileLines(const std::vector<ProfileLine>& lines);
+
 // One INI line as the private-profile functions read it: blanks (spaces, tabs) around names
 // and values do not count. A "[name]" line gives its section's name, a "key=value" line its
 // key and value; false for any other line.

@@ -1,6 +1,8 @@
 // Loading and saving the settings and the script.
 #include "settings/settings_file.h"
 
+#include <memory>
+
 #include "script/math_parser.h"
 #include "script/messages.h"
 #include "script/script_cycle.h"
@@ -24,8 +26,6 @@ constexpr size_t kPausedBuffer = 16;
 
 const char kValueSuffix[] = ".Value";
 const char kCaptionSuffix[] = ".Caption";
-// Beside each file while a save writes it, until it takes the file's place.
-const char kTemporarySuffix[] = ".new";
 // Beside the script while a save replaces it, until the settings file has taken its place.
 const char kBackupSuffix[] = ".old";
 
@@ -66,7 +66,7 @@ void ReadScriptFile(TPS& target, const Text& path) {
 // The file the last read found is the script file of the place read from: what that read
 // found holds for it only.
 bool ScriptReadFromPlace(const Text& readBase) {
-  return LastScriptRead.path == readBase + ".script";
+  return LastScriptRead.path == ScriptFileOf(readBase);
 }
 
 // The script is the one the last read gave, from the file of the place read from: a save
@@ -79,7 +79,7 @@ bool ScriptUntouched(const Text& script, const Text& readBase) {
 // A settings file that could not be read is not written over, so such a save writes
 // nothing at all.
 bool SettingsFileRefused(const Text& readBase) {
-  return LastSettingsRead.path == readBase + ".ini" && !LastSettingsRead.readable;
+  return LastSettingsRead.path == SettingsFileOf(readBase) && !LastSettingsRead.readable;
 }
 
 // A file gone since is not asked about: there is nothing left of it to lose. One that
@@ -130,26 +130,25 @@ bool PutScriptBack(const Text& scriptPath, const Text& backup, bool hadScript) {
 // back, so the save is whole or none at all, unless even that fails.
 Replaced ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPath,
                      const Text* script) {
-  const Text iniTemporary = iniPath + kTemporarySuffix;
-  const Text scriptTemporary = scriptPath + kTemporarySuffix;
   const Text scriptBackup = scriptPath + kBackupSuffix;
+  TFileReplacement iniReplacement(iniPath);
+  std::unique_ptr<TFileReplacement> scriptReplacement;
+  if (script) scriptReplacement.reset(new TFileReplacement(scriptPath));
   bool hadScript = false;
-  bool ready = WriteWhole(iniTemporary, ini);
+  bool ready = iniReplacement.Write(ini);
   if (ready && script) {
-    ready = WriteWhole(scriptTemporary, *script) &&
-            KeepScriptBackup(scriptPath, scriptBackup, hadScript);
+    ready =
+        scriptReplacement->Write(*script) && KeepScriptBackup(scriptPath, scriptBackup, hadScript);
   }
-  const bool scriptMoved = ready && script && MoveFileReplacing(scriptTemporary, scriptPath);
+  const bool scriptMoved = ready && script && scriptReplacement->PutInPlace();
   Replaced replaced = Replaced::Neither;
   if (ready && (!script || scriptMoved)) {
-    if (MoveFileReplacing(iniTemporary, iniPath)) {
+    if (iniReplacement.PutInPlace()) {
       replaced = Replaced::Both;
     } else if (scriptMoved && !PutScriptBack(scriptPath, scriptBackup, hadScript)) {
       replaced = Replaced::ScriptOnly;
     }
   }
-  RemoveFile(iniTemporary);
-  if (script) RemoveFile(scriptTemporary);
   // Where the old script could not go back, its copy is all that is left of it.
   if (script && replaced != Replaced::ScriptOnly) RemoveFile(scriptBackup);
   return replaced;
@@ -198,14 +197,6 @@ Text UnreadFilesNotice() {
   return notice;
 }
 
-Text SettingsFilePath() {
-  return SettingsReadBase() + ".ini";
-}
-
-Text ScriptFilePath() {
-  return SettingsReadBase() + ".script";
-}
-
 Text ReadSettingKey(const Text& iniPath, const Text& section, const Text& key,
                     const Text& fallback) {
   int32_t size = MinInt(FileSize(iniPath), kSettingKeyLimit);
@@ -234,11 +225,9 @@ bool ReadPostingPaused() {
 }
 
 bool WritePostingPaused(bool paused) {
-  // Into the file the settings are read from, so the key stays with them: a file of its own
-  // elsewhere would be preferred at the next load and hide them.
-  const Text base = SettingsReadBase();
+  const Text base = PauseBase();
   MakeSettingsFolder(base);
-  return WriteSettingKey(base + ".ini", kMainSection, kPausedKey, FlagText(paused));
+  return WriteSettingKey(SettingsFileOf(base), kMainSection, kPausedKey, FlagText(paused));
 }
 
 void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
@@ -263,8 +252,7 @@ void ReadSettingsFile(TPS& target, const Text& iniPath, const Text& language) {
   std::vector<Text> labels = PlayStateLabels(target.Captions[VirtPlayState]);
   for (int i = 0; i < 3; ++i) target.PlayStateTexts[i] = labels[static_cast<size_t>(i)];
   target.Captions[About] = kVersionLabel;
-  // The script file lies beside the INI file it goes with.
-  ReadScriptFile(target, iniPath.substr(0, iniPath.size() - 4) + ".script");
+  ReadScriptFile(target, ScriptFileBeside(iniPath));
   Text conversion = ConvertOldTemplates(target);
   if (!conversion.empty()) target.Script = conversion;
   // The engine exists between init and quit only; the dialog reads files without one.
@@ -305,12 +293,12 @@ bool SaveSettings() {
   // What the last read found holds for the script file of the place read from only.
   const bool sameFile = ScriptReadFromPlace(readBase);
   const bool keepScript = sameFile && ScriptFileKept();
-  const Text base = keepScript ? readBase : SettingsWriteBase();
+  const Text base = SaveBase(keepScript);
   // The file read is the one rebuilt, so what it holds besides this save's keys (other
   // languages, keys of newer versions) goes along, wherever the save puts it.
   Text previous;
-  if (FileExists(readBase + ".ini") && !ReadSharedFile(readBase + ".ini", previous)) {
-    return Fail(Notice::SaveFailed, readBase + ".ini");
+  if (FileExists(SettingsFileOf(readBase)) && !ReadSharedFile(SettingsFileOf(readBase), previous)) {
+    return Fail(Notice::SaveFailed, SettingsFileOf(readBase));
   }
   if (!MakeSettingsFolder(base)) return Fail(Notice::SaveFailed, FolderOf(base));
   const Text ini = SettingsFileText(CurrentSettings, SettingText(Lang), previous);
@@ -320,21 +308,21 @@ bool SaveSettings() {
   const bool untouched = ScriptUntouched(CurrentSettings.Script, readBase);
   const bool scriptStays = keepScript || (untouched && base == readBase);
   Text script;
-  if (!scriptStays && !(untouched && ReadSharedFile(readBase + ".script", script))) {
+  if (!scriptStays && !(untouched && ReadSharedFile(ScriptFileOf(readBase), script))) {
     const ScriptEncoding encoding =
         sameFile && LastScriptRead.found ? LastScriptRead.decoded.encoding : ScriptEncoding::Cp1251;
     script = EncodeScriptFile(TextBeforeNul(CurrentSettings.Script), encoding);
   }
   const Replaced replaced =
-      ReplaceBoth(base + ".ini", ini, base + ".script", scriptStays ? nullptr : &script);
+      ReplaceBoth(SettingsFileOf(base), ini, ScriptFileOf(base), scriptStays ? nullptr : &script);
   if (replaced == Replaced::ScriptOnly) {
-    RememberScriptWritten(base + ".script", script);
+    RememberScriptWritten(ScriptFileOf(base), script);
     return Fail(Notice::ScriptSavedSettingsNot, FolderOf(base));
   }
   if (replaced == Replaced::Neither) return Fail(Notice::SaveFailed, FolderOf(base));
   if (!RemoveOlderCopy(base)) {
     const Text other = OtherSettingsBase(base);
-    return Fail(Notice::OlderCopyKept, other + ".ini, " + other + ".script");
+    return Fail(Notice::OlderCopyKept, SettingsFileOf(other) + ", " + ScriptFileOf(other));
   }
   return true;
 }

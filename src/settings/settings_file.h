@@ -59,9 +59,6 @@ Text UnreadFilesNotice();
 // one that worked.
 extern Text SaveFailure;
 
-Text SettingsFilePath();
-Text ScriptFilePath();
-
 void LoadSettings();
 // False when the files could not be written in one place; SaveFailure says why.
 bool SaveSettings();

@@ -9,6 +9,9 @@ Text PlayerSettingsFolder;
 
 namespace {
 
+const char kSettingsExtension[] = ".ini";
+const char kScriptExtension[] = ".script";
+
 // The module folder's write probe: its answer and the folder it was made for, from the
 // first question after a load to the next load.
 struct WriteProbe {
@@ -45,14 +48,14 @@ bool ModuleFolderWritable() {
 }
 
 bool HasFiles(const Text& base) {
-  return !base.empty() && (FileExists(base + ".ini") || FileExists(base + ".script"));
+  return !base.empty() && (FileExists(SettingsFileOf(base)) || FileExists(ScriptFileOf(base)));
 }
 
 // Some file of the place exists and opens: files that other programs hold open only for a
 // moment count, and what cannot be read at all (no rights) does not.
 bool HasReadableFiles(const Text& base) {
   if (base.empty()) return false;
-  for (const char* extension : {".ini", ".script"}) {
+  for (const char* extension : {kSettingsExtension, kScriptExtension}) {
     if (FileExists(base + extension) && SharedFileReadable(base + extension)) return true;
   }
   return false;
@@ -62,13 +65,13 @@ bool HasReadableFiles(const Text& base) {
 // program holds it; a script alone does not make it win. Saves always write the settings
 // file, so a script alone is only what a removal cut short leaves.
 bool PlayerCopyWins(const Text& player) {
-  return !player.empty() && FileExists(player + ".ini");
+  return !player.empty() && FileExists(SettingsFileOf(player));
 }
 
 // The settings file first, since it alone makes a place win: a removal cut short leaves
 // either the whole copy or a script that no load reads.
 bool RemoveFiles(const Text& base) {
-  for (const char* extension : {".ini", ".script"}) {
+  for (const char* extension : {kSettingsExtension, kScriptExtension}) {
     const Text path = base + extension;
     if (FileExists(path) && !RemoveFile(path)) return false;
   }
@@ -76,6 +79,19 @@ bool RemoveFiles(const Text& base) {
 }
 
 }  // namespace
+
+Text SettingsFileOf(const Text& base) {
+  return base + kSettingsExtension;
+}
+
+Text ScriptFileOf(const Text& base) {
+  return base + kScriptExtension;
+}
+
+Text ScriptFileBeside(const Text& settingsFile) {
+  const size_t extension = sizeof kSettingsExtension - 1;
+  return ScriptFileOf(settingsFile.substr(0, settingsFile.size() - extension));
+}
 
 Text BesideModuleBase() {
   return ModulePath;
@@ -93,6 +109,22 @@ Text SettingsReadBase() {
   if (PlayerCopyWins(player)) return player;
   if (HasReadableFiles(BesideModuleBase())) return BesideModuleBase();
   return SettingsWriteBase();
+}
+
+Text SettingsFilePath() {
+  return SettingsFileOf(SettingsReadBase());
+}
+
+Text ScriptFilePath() {
+  return ScriptFileOf(SettingsReadBase());
+}
+
+Text PauseBase() {
+  return SettingsReadBase();
+}
+
+Text SaveBase(bool scriptKept) {
+  return scriptKept ? SettingsReadBase() : SettingsWriteBase();
 }
 
 Text SettingsKeepBase() {

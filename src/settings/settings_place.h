@@ -11,6 +11,12 @@ extern Text ModulePath;
 // The player's own settings folder, as the player tells it; empty when it does not.
 extern Text PlayerSettingsFolder;
 
+// The two files of a place.
+Text SettingsFileOf(const Text& base);
+Text ScriptFileOf(const Text& base);
+// The script file that goes with a settings file: beside it, of the same name.
+Text ScriptFileBeside(const Text& settingsFile);
+
 Text BesideModuleBase();
 // Empty when the player names no settings folder.
 Text PlayerFolderBase();
@@ -19,6 +25,15 @@ Text PlayerFolderBase();
 // (a save beside the module removes it, so it is always the newer); else the files beside
 // the module when they exist and can be read; else where a save would put them.
 Text SettingsReadBase();
+// The two files read from.
+Text SettingsFilePath();
+Text ScriptFilePath();
+// Where the pause is written: into the settings file read from, so that the key stays with
+// the settings; a file of its own elsewhere would be preferred at the next load and hide them.
+Text PauseBase();
+// Where a save puts both files: where they were read from while the script file there is to
+// be kept as it is (the settings file joins it), else SettingsWriteBase().
+Text SaveBase(bool scriptKept);
 // Where the plug-in keeps files of its own beside the settings (the restore journal): where
 // the settings are read from, unless that is the module's folder and it cannot be written
 // (files an installer put there); then where a save would put them. The same from load to

@@ -83,17 +83,6 @@ bool SharedFileReadable(const Text& path) {
   return false;
 }
 
-bool ReplaceFileBytes(const Text& path, const Text& bytes) {
-  const Text temporary = path + ".new";
-  if (!SysWriteFile(temporary, bytes.data(), bytes.size(), false)) {
-    SysDeleteFile(temporary);
-    return false;
-  }
-  if (SysReplaceFile(temporary, path)) return true;
-  SysDeleteFile(temporary);
-  return false;
-}
-
 bool RemoveFile(const Text& path) {
   return SysDeleteFile(path) || !PathExists(path, kPathAny);
 }

@@ -27,8 +27,30 @@ bool ReadWholeFile(const Text& path, Text& content);
 bool ReadSharedFile(const Text& path, Text& content);
 // Whether the file opens for reading with that sharing, tried again as ReadSharedFile does.
 bool SharedFileReadable(const Text& path);
-// Writes the bytes to a temporary file beside the path, then puts it in the path's place,
-// so that a failure half-way leaves either the old file or the new one whole.
+// The one way a file is replaced: its new content is written whole, and flushed to the disk,
+// into a temporary file beside it (the path and ".new"), which then takes the file's place in
+// one step. A failure half-way leaves either the old file or the new one whole, never a part.
+// A temporary that has not taken the file's place is removed when the replacement ends, also
+// one an earlier replacement cut short left behind.
+class TFileReplacement {
+ public:
+  explicit TFileReplacement(const Text& path);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // The new content, whole, into the temporary file.
+  bool Write(const Text& bytes);
+  // The temporary written takes the file's place.
+  bool PutInPlace();
+
+ private:
+  Text path_;
+  Text temporary_;
+  bool placed_ = false;
+};
+
+// Both steps of a replacement at once.
 bool ReplaceFileBytes(const Text& path, const Text& bytes);
 // True when the file is gone afterwards, also when there was none.
 bool RemoveFile(const Text& path);

@@ -9,6 +9,10 @@
 
 #include "records/text.h"
 
+// The line end of every text file the plug-in reads and writes, as the system's own programs
+// write it.
+constexpr char kLineEnd[] = "\r\n";
+
 // Flag values of ReplaceText.
 constexpr int kReplaceAll = 1;
 constexpr int kReplaceIgnoreCase = 2;

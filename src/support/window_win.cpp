@@ -132,3 +132,12 @@ int32_t CollectChildWindows(HWND parent, TWindowsAr& list) {
   }
   return list.Count;
 }
+
+HWND MakeMessageWindow(const char* className, WNDPROC procedure, HINSTANCE instance) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+}

@@ -24,3 +24,6 @@ Text WindowCaption(HWND handle);
 void ReadWindowEx(TWindowEx& window, WindowSender send = SendPlain);
 // Appends from Count on; parent 0 walks the top-level windows.
 int32_t CollectChildWindows(HWND parent, TWindowsAr& list);
+// A message-only window of the class, registered for the instance with the procedure (a class
+// left registered earlier serves as it is); null when it cannot be made.
+HWND MakeMessageWindow(const char* className, WNDPROC procedure, HINSTANCE instance);

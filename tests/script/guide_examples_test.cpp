@@ -13,8 +13,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "script/script_cycle.h"
 #include "script/encoding.h"
+#include "script/script_cycle.h"
 #include "script_helpers.h"
 #include "test_paths.h"
 
