@@ -4,15 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "status_record.h"
 
-TStatus Status(int32_t picture, const Text& status, const Text& status2) {
-  TStatus result;
-  result.Picture = picture;
-  result.Status = status;
-  result.Status2 = status2;
-  return result;
-}
+namespace {
 
 class OwnStatuses : public ::testing::Test {
  protected:

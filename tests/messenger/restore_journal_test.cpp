@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "script/builtins.h"
+#include "status_record.h"
 #include "support/file.h"
 #include "test_paths.h"
 
@@ -17,14 +18,6 @@
 #endif
 
 namespace {
-
-TStatus Status(int32_t picture, const Text& status, const Text& status2) {
-  TStatus result;
-  result.Picture = picture;
-  result.Status = status;
-  result.Status2 = status2;
-  return result;
-}
 
 TJournalEntry Entry(const char* kind, const Text& account, const TStatus& saved,
                     const TStatus& lastSet, bool pending) {
