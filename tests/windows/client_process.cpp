@@ -28,19 +28,6 @@ void RemoveTree(const std::string& folder) {
   FindClose(find);
 }
 
-std::string ReadWhileWritten(const std::string& path) {
-  std::string text;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return text;
-  char buffer[4096];
-  DWORD count = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-    text.append(buffer, count);
-  CloseHandle(file);
-  return text;
-}
-
 BOOL CALLBACK CollectChild(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
@@ -109,7 +96,7 @@ bool ClientProcess::Run(const std::string& commands) {
 
 Lines ClientProcess::Log() const {
   Lines lines;
-  const std::string text = ReadWhileWritten(log_);
+  const std::string text = ReadBytes(log_);
   size_t start = 0, end;
   while ((end = text.find('\n', start)) != std::string::npos) {
     lines.push_back(text.substr(start, end - start));
@@ -137,6 +124,15 @@ DWORD ClientProcess::Finish(bool closeInput) {
   if (input_) CloseHandle(input_);
   input_ = nullptr;
   return code;
+}
+
+bool ClientProcess::Kill(UINT exitCode) {
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid());
+  if (process == nullptr) return false;
+  TerminateProcess(process, exitCode);
+  CloseHandle(process);
+  Finish();
+  return true;
 }
 
 std::vector<HWND> Descendants(HWND parent) {

@@ -31,6 +31,9 @@ class ClientProcess {
   bool WaitForLine(const std::string& prefix, DWORD milliseconds) const;
   // Ends the input (or not, when the client is to quit by itself) and returns the exit code.
   DWORD Finish(bool closeInput = true);
+  // Ends the client at once from outside, as the system ends a program, and waits for it;
+  // false when it could not be opened for that.
+  bool Kill(UINT exitCode);
 
   // The log so far; the client holds it open for writing.
   Lines Log() const;

@@ -73,12 +73,6 @@ void CloseForm(HWND form) {
   SendMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-size_t CountFrom(const Lines& lines, const std::string& prefix) {
-  size_t count = 0;
-  for (const std::string& line : lines) count += StartsWith(line, prefix) ? 1 : 0;
-  return count;
-}
-
 // The profile file where the plug-in looks for it: beside the executable the process
 // snapshot names, "Users", the account from the main window's text.
 std::string ProfileFile(const ClientProcess& qip, HWND main) {
@@ -126,8 +120,8 @@ TEST(QipStandin, ShowsTheWindowsTheDriverLooksFor) {
   EXPECT_TRUE(HasVisibleStyle(hidden[0]) && HasVisibleStyle(hidden[1]));
   ASSERT_TRUE(qip.Run(""));
   const Lines log = qip.Log();
-  EXPECT_EQ(CountFrom(log, "visible target=cancel shown=1"), 1u);
-  EXPECT_EQ(CountFrom(log, "visible target=extra shown=1"), 1u);
+  EXPECT_EQ(CountLines(log, "visible target=cancel shown=1"), 1u);
+  EXPECT_EQ(CountLines(log, "visible target=extra shown=1"), 1u);
   EXPECT_EQ(qip.Finish(), 0u);
 }
 
@@ -182,7 +176,7 @@ TEST(QipStandin, AdoptsWhatOkConfirmsAndKeepsItInTheProfileFile) {
                       "select target=pictures index=0 answer=0", "settext target=short text=\"\"",
                       "settext target=long text=\"\"", "confirm picture=0 status=\"\" status2=\"\"",
                       "file write path=\"" + file + "\" picture=0 result=ok"});
-  EXPECT_EQ(CountFrom(log, "form hide"), 0u);
+  EXPECT_EQ(CountLines(log, "form hide"), 0u);
 }
 
 TEST(QipStandin, LastPanelOpensTheFormAndCloseKeepsItsControls) {
@@ -197,7 +191,7 @@ TEST(QipStandin, LastPanelOpensTheFormAndCloseKeepsItsControls) {
   ClickToOpen(main, panels[1]);
   Click(panels[2], 5, 15, 0);
   ASSERT_TRUE(qip.Run(""));
-  EXPECT_EQ(CountFrom(qip.Log(), "form open"), 0u);
+  EXPECT_EQ(CountLines(qip.Log(), "form open"), 0u);
   EXPECT_EQ(CollectLikeDriver(form).ok, nullptr);
 
   ClickToOpen(main, panels[2]);
@@ -214,7 +208,7 @@ TEST(QipStandin, LastPanelOpensTheFormAndCloseKeepsItsControls) {
                  "button target=panel3 action=down keys=1", "button target=panel3 action=up keys=0",
                  "click target=panel3", "form open", "controls create", "form show",
                  "syscommand target=form command=SC_CLOSE", "form hide"});
-  EXPECT_EQ(CountFrom(log, "form open"), 1u);
+  EXPECT_EQ(CountLines(log, "form open"), 1u);
 }
 
 TEST(QipStandin, WithTwoPanelsTheFormComesOnlyWithTheClick) {
@@ -237,7 +231,7 @@ TEST(QipStandin, WithTwoPanelsTheFormComesOnlyWithTheClick) {
   EXPECT_TRUE(CollectLikeDriver(form).ok);
 
   const Lines log = qip.Log();
-  EXPECT_EQ(CountFrom(log, "button target=panel2 action=double keys=1 x=25 y=5"), 2u);
+  EXPECT_EQ(CountLines(log, "button target=panel2 action=double keys=1 x=25 y=5"), 2u);
   ExpectInOrder(
       log, {"qip start account=\"123456\"", "button target=panel2 action=double",
             "click target=panel2", "form open", "form create", "controls create", "form show"});
@@ -275,8 +269,8 @@ TEST(QipStandin, UserTypesAStatusHangsAndQuits) {
   qip.Send("quit\n");
   EXPECT_EQ(qip.Finish(false), 0u);
   const Lines log = qip.Log();
-  EXPECT_EQ(CountFrom(log, "settext "), 0u);
-  EXPECT_EQ(CountFrom(log, "select "), 0u);
+  EXPECT_EQ(CountLines(log, "settext "), 0u);
+  EXPECT_EQ(CountLines(log, "select "), 0u);
   ExpectInOrder(log, {"user show", "form show", "user type target=short text=\"Дома\"",
                       "user type target=long text=\"Вернусь%0D%0Aпозже\"", "user pick index=3",
                       "user ok", "confirm picture=3 status=\"Дома\" status2=\"Вернусь%0D%0Aпозже\"",

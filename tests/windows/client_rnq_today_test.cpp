@@ -43,12 +43,6 @@ class RnqFolder {
   std::string folder_;
 };
 
-size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix) {
-  size_t count = 0;
-  for (size_t i = from; i < lines.size(); ++i) count += StartsWith(lines[i], prefix) ? 1 : 0;
-  return count;
-}
-
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   while (times-- > 0) out += text;

@@ -9,6 +9,7 @@
 
 #include "client_process.h"
 #include "dialog_driver.h"
+#include "module_fixture.h"
 #include "standin_session.h"
 
 #ifndef MODULE_OBSERVED_DLL
@@ -17,21 +18,8 @@
 
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
-    "length=285\r\n";
-const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
-
-// The user's own status, as the clients start with it.
-const char kUsersOptions[] = "--picture 11 --status Дома --status2 \"Вернусь к вечеру\"";
-const char kUsersQipConfirm[] = "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\"";
-const char kUsersRnqConfirm[] = "confirm picture=0 status=\"Дома\" status2=\"Вернусь к вечеру\"";
-const char kTrackConfirmTail[] = "status=\"Кино\" status2=\"Кино - Группа крови\"";
-const char kSeparator[] = "#custom_status_descr#";
-
 // The client's hangs and slow handlers outlast the module's limit of one second by half.
 const char kHang[] = "hang 1500\n";
-constexpr DWORD kWaitMs = 15000;
 
 struct Shown {
   int picture = 0;
@@ -40,32 +28,15 @@ struct Shown {
 
 // What the client's status form shows now, read from outside.
 Shown FormOf(const ClientProcess& client, const char* formClass) {
+  const FormView view = ReadForm(client, formClass);
   Shown shown;
-  HWND form = client.Window(formClass, 2000);
-  std::vector<HWND> edits;
-  for (HWND child : Descendants(form)) {
-    const std::string name = ClassOf(child);
-    if (name == "TComboBox")
-      shown.picture = static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0));
-    if (name == "TEdit" || name == "TMemo") edits.push_back(child);
-  }
-  if (std::string(formClass) == "TCusForm" && edits.size() == 2) {
-    // QIP: the long text's box comes first.
-    shown.status2 = TextOf(edits[0]);
-    shown.status = TextOf(edits[1]);
-  } else if (edits.size() == 2) {
-    shown.status = TextOf(edits[0]);
-    shown.status2 = TextOf(edits[1]);
-  }
+  shown.picture = view.picture;
+  if (view.texts.size() != 2) return shown;
+  // QIP: the long text's box comes first.
+  const bool qip = std::string(formClass) == "TCusForm";
+  shown.status = view.texts[qip ? 1 : 0];
+  shown.status2 = view.texts[qip ? 0 : 1];
   return shown;
-}
-
-std::string LastConfirm(const ClientProcess& client) {
-  std::string last;
-  for (const std::string& line : client.Log()) {
-    if (StartsWith(line, "confirm ")) last = line;
-  }
-  return last;
 }
 
 bool Confirmed(const ClientProcess& client, const std::string& tail) {
@@ -73,13 +44,6 @@ bool Confirmed(const ClientProcess& client, const std::string& tail) {
     if (StartsWith(line, "confirm ") && line.find(tail) != std::string::npos) return true;
   }
   return false;
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
-  for (DWORD start = GetTickCount(); !done(); Sleep(20)) {
-    if (GetTickCount() - start >= milliseconds) return false;
-  }
-  return true;
 }
 
 bool Logged(const ClientProcess& client, const std::string& prefix) {
@@ -140,77 +104,29 @@ class UnwritableFolder {
   bool set_ = false;
 };
 
-std::string ProfileFile(const ClientProcess& qip, const std::string& account) {
-  const std::string& exe = qip.exePath();
-  return exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt";
-}
-
-// QIP's file as the stand-in keeps it: 30 lines, the status's texts in line 11.
-std::string QipFile(const std::string& status, const std::string& status2) {
-  std::string bytes;
-  for (int line = 0; line < 30; ++line) {
-    bytes += line == 11 ? status + kSeparator + status2 : std::string(kSeparator);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-std::string UsersQipFile() {
-  return QipFile("Дома", "Вернусь к вечеру");
-}
-
 // A status the user sets by hand.
 const char kByHand[] = "type short Сам\ntype long Ушёл\n";
 const char kByHandConfirmTail[] = "status=\"Сам\" status2=\"Ушёл\"";
 
-class FaultMatrix : public ::testing::Test {
+class FaultMatrix : public ModuleInPlayerTest {
  protected:
-  void SetUp() override {
-    session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    Settings("");
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", kScript);
-  }
   void Settings(const std::string& more) {
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\nSetStatus.Value=1\r\n" +
-                   more);
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini", kPostingSettings + more);
   }
 
-  std::unique_ptr<ClientProcess> Qip(const std::string& account, const std::string& options = "") {
-    return std::unique_ptr<ClientProcess>(
-        new ClientProcess(QIP_EXE, TestFolder("qip" + account), "qip.exe",
-                          "--account " + account + " " + kUsersOptions + " " + options));
-  }
   std::unique_ptr<ClientProcess> Rnq(const std::string& options = "") {
     return std::unique_ptr<ClientProcess>(new ClientProcess(
         RNQ_EXE, TestFolder("rnq"), "rnq.exe", std::string(kUsersOptions) + " " + options));
   }
 
-  void Play() {
-    ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
-    session_.Send("play\n");
-  }
   void AwaitTrack(const ClientProcess& client) {
     ASSERT_TRUE(WaitUntil([&] { return Confirmed(client, kTrackConfirmTail); }))
         << "the track never came";
   }
-  // The number of cycles the player has reported so far.
-  size_t Cycles() const {
-    size_t count = 0;
-    for (const std::string& line : session_.Log()) count += StartsWith(line, "report ");
-    return count;
-  }
-  void AwaitCycles(size_t more) {
-    const size_t target = Cycles() + more;
-    ASSERT_TRUE(WaitUntil([&] { return Cycles() >= target; })) << "no cycle came";
-  }
-  std::string Journal() const { return session_.plugins() + "\\gen_tunepost.dll.journal"; }
-  // A close in order leaves nothing to give back, and so no journal.
-  void Close() {
-    session_.Send("close\n");
-    EXPECT_EQ(session_.Finish(), 0u);
-    EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
+  void PlayIntoBoth(const ClientProcess& qip, const ClientProcess& rnq) {
+    Play();
+    AwaitTrack(qip);
+    AwaitTrack(rnq);
   }
   // The player ends at once, leaving the track in the clients; then it starts again, and a
   // command arms the module's timer (the player stays stopped).
@@ -218,7 +134,7 @@ class FaultMatrix : public ::testing::Test {
     session_.Send("crash\n");
     EXPECT_EQ(session_.Finish(), 9u);
     meanwhile();
-    ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
+    ASSERT_TRUE(session_.Start(kKinoPlaylist, playerOptions_));
     session_.Send("stop\n");
   }
   void Stop() {
@@ -247,7 +163,7 @@ class FaultMatrix : public ::testing::Test {
   }
   void ExpectUsersQipFile(const ClientProcess& qip, const std::string& account,
                           const std::string& file = UsersQipFile()) {
-    EXPECT_EQ(ReadBytes(ProfileFile(qip, account)), file) << "QIP " << account << "'s file";
+    EXPECT_EQ(ReadBytes(QipProfilePath(qip, account)), file) << "QIP " << account << "'s file";
   }
   void ExpectByHand(const ClientProcess& client, const char* formClass) {
     EXPECT_NE(LastConfirm(client).find(kByHandConfirmTail), std::string::npos)
@@ -263,11 +179,29 @@ class FaultMatrix : public ::testing::Test {
     EXPECT_EQ(shown.status, "Дома") << "R&Q";
     EXPECT_EQ(shown.status2, "Вернусь к вечеру") << "R&Q";
   }
-
-  StandinSession session_;
-  // The player's options beyond the session's own.
-  std::string playerOptions_;
+  void ExpectUsersInBoth(const ClientProcess& qip, const std::string& account,
+                         const ClientProcess& rnq) {
+    ExpectUsersQip(qip, account);
+    ExpectUsersRnq(rnq);
+  }
 };
+
+// The clients hang as told, all at once; true once every one has begun.
+bool AllHang(std::initializer_list<ClientProcess*> clients, const std::string& hang) {
+  for (ClientProcess* client : clients) client->Send(hang);
+  for (ClientProcess* client : clients) {
+    if (!client->WaitForLine("hang ", kWaitMs)) return false;
+  }
+  return true;
+}
+
+// True once every client has logged a line starting with prefix.
+bool AllLogged(std::initializer_list<const ClientProcess*> clients, const std::string& prefix) {
+  for (const ClientProcess* client : clients) {
+    if (!client->WaitForLine(prefix, kWaitMs)) return false;
+  }
+  return true;
+}
 
 // Both clients answer the posting cycle's confirmation late (the time limit runs out,
 // then they carry it out) and answer normally again before the next cycle: then the player
@@ -289,12 +223,11 @@ class LateInThePostingCycle : public FaultMatrix {
 };
 
 TEST_F(LateInThePostingCycle, ThenThePlayerCloses) {
-  auto qip = Qip("101");
+  auto qip = StartQip("101");
   auto rnq = Rnq();
   AnswerLate(*qip, *rnq);
   Close();
-  ExpectUsersQip(*qip, "101");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "101", *rnq);
 }
 
 // What the client shows after the late confirmation is the plug-in's own write, never a
@@ -302,8 +235,8 @@ TEST_F(LateInThePostingCycle, ThenThePlayerCloses) {
 // which leaves it without a picture: the next cycle writes the track again with the user's
 // picture, and the stop gives it the user's status.
 TEST_F(LateInThePostingCycle, ThenThePlayerStopsAndCloses) {
-  auto qip = Qip("102");
-  auto early = Qip("112");
+  auto qip = StartQip("102");
+  auto early = StartQip("112");
   auto rnq = Rnq();
   ASSERT_TRUE(early->Run("slow 1500 ok\n"));
   AnswerLate(*qip, *rnq);
@@ -322,7 +255,7 @@ TEST_F(LateInThePostingCycle, ThenThePlayerStopsAndCloses) {
 // has read the clients again: what they show then is the plug-in's write, recorded before
 // it was made, and the restart gives the user's status back.
 TEST_F(LateInThePostingCycle, ThenThePlayerCrashes) {
-  auto qip = Qip("104");
+  auto qip = StartQip("104");
   auto rnq = Rnq();
   ASSERT_TRUE(qip->Run("slow 1500 ok 2\n"));
   ASSERT_TRUE(rnq->Run("slow 1500 enter 2\n"));
@@ -337,20 +270,18 @@ TEST_F(LateInThePostingCycle, ThenThePlayerCrashes) {
   ASSERT_TRUE(WaitUntil([&] { return LastConfirm(*qip) == kUsersQipConfirm; }))
       << LastConfirm(*qip);
   Close();
-  ExpectUsersQip(*qip, "104");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "104", *rnq);
 }
 
 TEST_F(LateInThePostingCycle, ThenTheDialogsOkThenStopAndClose) {
-  auto qip = Qip("103");
+  auto qip = StartQip("103");
   auto rnq = Rnq();
   AnswerLate(*qip, *rnq);
   ConfigOk();
   AwaitCycles(2);
   Stop();
   Close();
-  ExpectUsersQip(*qip, "103");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "103", *rnq);
 }
 
 // The first reading of a client answered only in part (the picture list too late): the
@@ -359,7 +290,7 @@ TEST_F(LateInThePostingCycle, ThenTheDialogsOkThenStopAndClose) {
 // are waited out, however long the client takes, so only the picture list can be late.)
 TEST_F(FaultMatrix, AStatusReadInPartIsNotTakenForTheUsers) {
   Settings("Compatible.Value=0\r\n");
-  auto qip = Qip("105");
+  auto qip = StartQip("105");
   ASSERT_TRUE(qip->Run("slow 1500 read-pictures\n"));
   Play();
   ASSERT_TRUE(qip->WaitForLine("slow done", kWaitMs));
@@ -377,7 +308,7 @@ TEST_F(FaultMatrix, AStatusReadInPartIsNotTakenForTheUsers) {
 // The opening click answered late: the form the driver opened is hidden again, and the
 // client gets the track.
 TEST_F(FaultMatrix, AFormOpenedLateIsHiddenAgain) {
-  auto qip = Qip("106", "--controls-later");
+  auto qip = StartQip("106", "--controls-later");
   ASSERT_TRUE(qip->Run("slow 1500 open\n"));
   Play();
   ASSERT_TRUE(qip->WaitForLine("slow done", kWaitMs));
@@ -391,8 +322,8 @@ TEST_F(FaultMatrix, AFormOpenedLateIsHiddenAgain) {
 // down and gets its status back; a QIP and an R&Q that stay hung longer keep their entries in
 // the journal (the QIP gets its file at once), and the next start gives them their status.
 TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
-  auto qip = Qip("107");
-  auto stuck = Qip("108");
+  auto qip = StartQip("107");
+  auto stuck = StartQip("108");
   auto rnq = Rnq();
   Play();
   AwaitTrack(*qip);
@@ -401,19 +332,15 @@ TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
   AwaitCycles(1);
   qip->Send(kHang);
   // Longer than the close's tries take.
-  rnq->Send("hang 10000\n");
-  stuck->Send("hang 10000\n");
+  ASSERT_TRUE(AllHang({rnq.get(), stuck.get()}, "hang 10000\n"));
   ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
-  ASSERT_TRUE(stuck->WaitForLine("hang ", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
   session_.Send("close\n");
   EXPECT_EQ(session_.Finish(), 0u);
   ExpectUsersQip(*qip, "107");
   ExpectUsersQipFile(*stuck, "108");
   EXPECT_NE(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "nothing kept";
-  ASSERT_TRUE(stuck->WaitForLine("awake", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
-  ASSERT_TRUE(session_.Start(kPlaylist, playerOptions_));
+  ASSERT_TRUE(AllLogged({stuck.get(), rnq.get()}, "awake"));
+  ASSERT_TRUE(session_.Start(kKinoPlaylist, playerOptions_));
   session_.Send("stop\n");
   AwaitCycles(2);
   Close();
@@ -425,41 +352,27 @@ TEST_F(FaultMatrix, HungWhenThePlayerCloses) {
 // each client is to get back, and once they answer again they get it, before any discovery
 // could take the track for the user's status; the stop and the close keep it.
 TEST_F(FaultMatrix, HungWhenTheDialogOpens) {
-  auto qip = Qip("121");
+  auto qip = StartQip("121");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
+  PlayIntoBoth(*qip, *rnq);
   AwaitCycles(1);
-  qip->Send("hang 4500\n");
-  rnq->Send("hang 4500\n");
-  ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+  ASSERT_TRUE(AllHang({qip.get(), rnq.get()}, "hang 4500\n"));
   ConfigOk();
-  ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
-  ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+  ASSERT_TRUE(AllLogged({qip.get(), rnq.get()}, "awake"));
   AwaitCycles(3);
   Stop();
-  ExpectUsersQip(*qip, "121");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "121", *rnq);
   Close();
-  ExpectUsersQip(*qip, "121");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "121", *rnq);
 }
 
 // A client killed while the music plays: QIP's file gets the user's texts back, the other
 // client its status at the close.
 TEST_F(FaultMatrix, AClientKilledWhileMusicPlays) {
-  auto qip = Qip("109");
+  auto qip = StartQip("109");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
-  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, qip->pid());
-  ASSERT_NE(process, nullptr);
-  TerminateProcess(process, 5);
-  CloseHandle(process);
-  qip->Finish();
+  PlayIntoBoth(*qip, *rnq);
+  ASSERT_TRUE(qip->Kill(5));
   AwaitCycles(2);
   Close();
   ExpectUsersQipFile(*qip, "109");
@@ -469,18 +382,14 @@ TEST_F(FaultMatrix, AClientKilledWhileMusicPlays) {
 // QIP is killed while it holds back the stop's confirmation (the restore was answered only
 // in part): its file still holds the track, and gets the user's texts in its place.
 TEST_F(FaultMatrix, AClientKilledInTheMiddleOfTheRestore) {
-  auto qip = Qip("110");
+  auto qip = StartQip("110");
   Play();
   AwaitTrack(*qip);
   AwaitCycles(1);
   ASSERT_TRUE(qip->Run("slow 5000 ok\n"));
   session_.Send("stop\n");
   ASSERT_TRUE(qip->WaitForLine("slow target=ok", kWaitMs));
-  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, qip->pid());
-  ASSERT_NE(process, nullptr);
-  TerminateProcess(process, 5);
-  CloseHandle(process);
-  qip->Finish();
+  ASSERT_TRUE(qip->Kill(5));
   AwaitCycles(2);
   Close();
   ExpectUsersQipFile(*qip, "110");
@@ -489,39 +398,33 @@ TEST_F(FaultMatrix, AClientKilledInTheMiddleOfTheRestore) {
 // The player crashes while the track shows: at the next start the journal it left gives
 // every client the user's status back before anything else, and a stop and a close keep it.
 TEST_F(FaultMatrix, ACrashThenARestartThenAStop) {
-  auto qip = Qip("201");
+  auto qip = StartQip("201");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
+  PlayIntoBoth(*qip, *rnq);
   CrashAndRestart();
   AwaitCycles(2);
-  ExpectUsersQip(*qip, "201");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "201", *rnq);
   Close();
-  ExpectUsersQip(*qip, "201");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "201", *rnq);
 }
 
 // The user sets a status by hand after the crash: the restart leaves it alone.
 TEST_F(FaultMatrix, ACrashThenAHandChangeBeforeTheRestart) {
-  auto qip = Qip("202");
+  auto qip = StartQip("202");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
+  PlayIntoBoth(*qip, *rnq);
   CrashAndRestart([&] { ASSERT_TRUE(qip->Run(std::string(kByHand) + "ok\n")); });
   AwaitCycles(2);
   Close();
   ExpectByHand(*qip, "TCusForm");
-  EXPECT_EQ(ReadBytes(ProfileFile(*qip, "202")), QipFile("Сам", "Ушёл"));
+  EXPECT_EQ(ReadBytes(QipProfilePath(*qip, "202")), QipFile("Сам", "Ушёл"));
   ExpectUsersRnq(*rnq);
 }
 
 // QIP's status form is gone when the player starts again after a crash: its file gets the
 // user's texts at once, and the track the new form shows is given back, not adopted.
 TEST_F(FaultMatrix, ACrashThenNoStatusFormAtTheRestart) {
-  auto qip = Qip("209");
+  auto qip = StartQip("209");
   Play();
   AwaitTrack(*qip);
   CrashAndRestart([&] { ASSERT_TRUE(qip->Run("destroy-form\n")); });
@@ -536,11 +439,11 @@ TEST_F(FaultMatrix, ACrashThenNoStatusFormAtTheRestart) {
 // QIP quits while its file is held open by another program, and the player crashes: the
 // edit is kept over the restart and made once the file is released.
 TEST_F(FaultMatrix, ACrashWhileQipsFileIsHeldOpen) {
-  auto qip = Qip("203");
+  auto qip = StartQip("203");
   Play();
   AwaitTrack(*qip);
   AwaitCycles(1);
-  HANDLE held = CreateFileA(ProfileFile(*qip, "203").c_str(), GENERIC_READ, 0, nullptr,
+  HANDLE held = CreateFileA(QipProfilePath(*qip, "203").c_str(), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   qip->Finish();
@@ -558,11 +461,9 @@ TEST_F(FaultMatrix, ACrashWhileQipsFileIsHeldOpen) {
 // hand just before the close is kept, and R&Q's set by hand during the music becomes its
 // saved status, which the close gives back.
 TEST_F(FaultMatrix, AStatusSetByHandIsTheUsers) {
-  auto qip = Qip("204");
+  auto qip = StartQip("204");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
+  PlayIntoBoth(*qip, *rnq);
   ASSERT_TRUE(rnq->Run(std::string(kByHand) + "enter\n"));
   AwaitCycles(2);
   // Right after a cycle, so that the close comes before the next one.
@@ -578,9 +479,9 @@ TEST_F(FaultMatrix, AStatusSetByHandIsTheUsers) {
 // the form still shows is never the new account's own: the new account gets its own texts
 // from its file.
 TEST_F(FaultMatrix, AnAccountSwitchWhileMusicPlays) {
-  auto qip = Qip("205");
+  auto qip = StartQip("205");
   const std::string othersFile = QipFile("На работе", "До шести");
-  const std::string othersPath = ProfileFile(*qip, "555");
+  const std::string othersPath = QipProfilePath(*qip, "555");
   const std::string othersFolder = othersPath.substr(0, othersPath.rfind('\\'));
   CreateDirectoryA(othersFolder.substr(0, othersFolder.rfind('\\')).c_str(), nullptr);
   CreateDirectoryA(othersFolder.c_str(), nullptr);
@@ -599,7 +500,7 @@ TEST_F(FaultMatrix, AnAccountSwitchWhileMusicPlays) {
   const Shown shown = FormOf(*qip, "TCusForm");
   EXPECT_EQ(shown.status, "На работе");
   EXPECT_EQ(shown.status2, "До шести");
-  EXPECT_EQ(ReadBytes(ProfileFile(*qip, "555")), othersFile) << "the new account's file";
+  EXPECT_EQ(ReadBytes(QipProfilePath(*qip, "555")), othersFile) << "the new account's file";
 }
 
 // R&Q's caption names no account: a change of it while the music plays changes nothing, and
@@ -620,7 +521,7 @@ TEST_F(FaultMatrix, RnqsCaptionChangesWhileMusicPlays) {
 TEST_F(FaultMatrix, ALineBreakInTheLongTextWhenQipQuits) {
   WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
              "Status=TAGArtist\r\nStatus2=TAGArtist+\"\\n\"+TAGTitle\r\nTray=TAGTitle");
-  auto qip = Qip("206");
+  auto qip = StartQip("206");
   Play();
   ASSERT_TRUE(WaitUntil([&] { return Confirmed(*qip, "status=\"Кино\" status2=\"Кино%0D%0A"); }));
   AwaitCycles(1);
@@ -635,7 +536,7 @@ TEST_F(FaultMatrix, ALineBreakInTheLongTextWhenQipQuits) {
 TEST_F(FaultMatrix, ADamagedJournalIsSetAside) {
   const std::string damaged = "Tunepost Open restore journal\t1\r\nQIP\t[qip] - 207\r\n";
   WriteBytes(Journal(), damaged);
-  auto qip = Qip("207");
+  auto qip = StartQip("207");
   Play();
   AwaitTrack(*qip);
   Close();
@@ -650,30 +551,22 @@ class HungAtTheRestart : public FaultMatrix {
  protected:
   // settingsAtRestart, when not empty, is the settings file the restarted player reads.
   void ExpectGivenBack(const std::string& account, const std::string& settingsAtRestart) {
-    auto qip = Qip(account);
+    auto qip = StartQip(account);
     auto rnq = Rnq();
-    Play();
-    AwaitTrack(*qip);
-    AwaitTrack(*rnq);
+    PlayIntoBoth(*qip, *rnq);
     CrashAndRestart([&] {
       if (!settingsAtRestart.empty())
         WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini", settingsAtRestart);
-      qip->Send("hang 8000\n");
-      rnq->Send("hang 8000\n");
-      ASSERT_TRUE(qip->WaitForLine("hang ", kWaitMs));
-      ASSERT_TRUE(rnq->WaitForLine("hang ", kWaitMs));
+      ASSERT_TRUE(AllHang({qip.get(), rnq.get()}, "hang 8000\n"));
     });
     ASSERT_TRUE(session_.WaitForLine("plugin init", kWaitMs));
     ASSERT_FALSE(Logged(*qip, "awake")) << "QIP answered the restart";
     ASSERT_FALSE(Logged(*rnq, "awake")) << "R&Q answered the restart";
-    ASSERT_TRUE(qip->WaitForLine("awake", kWaitMs));
-    ASSERT_TRUE(rnq->WaitForLine("awake", kWaitMs));
+    ASSERT_TRUE(AllLogged({qip.get(), rnq.get()}, "awake"));
     AwaitCycles(3);
-    ExpectUsersQip(*qip, account);
-    ExpectUsersRnq(*rnq);
+    ExpectUsersInBoth(*qip, account, *rnq);
     Close();
-    ExpectUsersQip(*qip, account);
-    ExpectUsersRnq(*rnq);
+    ExpectUsersInBoth(*qip, account, *rnq);
   }
 };
 
@@ -693,11 +586,9 @@ TEST_F(HungAtTheRestart, WithPostingPausedToo) {
 // track of another text: the journal is read once it is released, never written over before,
 // and the stop gives back the user's status, not the track the crash left.
 TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
-  auto qip = Qip("209");
+  auto qip = StartQip("209");
   auto rnq = Rnq();
-  Play();
-  AwaitTrack(*qip);
-  AwaitTrack(*rnq);
+  PlayIntoBoth(*qip, *rnq);
   HANDLE held = INVALID_HANDLE_VALUE;
   CrashAndRestart([&] {
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
@@ -713,11 +604,9 @@ TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
   CloseHandle(held);
   AwaitCycles(2);
   Stop();
-  ExpectUsersQip(*qip, "209");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "209", *rnq);
   Close();
-  ExpectUsersQip(*qip, "209");
-  ExpectUsersRnq(*rnq);
+  ExpectUsersInBoth(*qip, "209", *rnq);
 }
 
 // The module in a folder that cannot be written, with the given settings file beside it
@@ -739,7 +628,7 @@ class LockedModuleFolder : public FaultMatrix {
     if (!unwritable.set())
       GTEST_SKIP() << "the file system does not let this user make a folder unwritable";
     playerOptions_ = "--plugins \"" + locked + "\"";
-    auto qip = Qip("210");
+    auto qip = StartQip("210");
     auto rnq = Rnq();
     Play();
     // The default settings: a cycle 5 seconds after the start, the long text only.

@@ -196,24 +196,12 @@ std::string PeHeaders(unsigned machine) {
 // A started program: its exit code once it ends, or 997 when it had to be ended.
 class Program {
  public:
-  explicit Program(std::string commandLine, const std::string& input = "") {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    started_ = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                              &startup, &process_);
-    CloseHandle(readEnd);
-    DWORD written = 0;
-    if (started_)
-      WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-    CloseHandle(writeEnd);
+  explicit Program(const std::string& commandLine, const std::string& input = "") {
+    HANDLE pipe = nullptr;
+    started_ = StartWithInput(commandLine, nullptr, process_, pipe);
+    // The whole input at once: its end is the end of the program's script.
+    SendInput(pipe, input);
+    if (pipe) CloseHandle(pipe);
     EXPECT_TRUE(started_) << commandLine;
   }
   ~Program() { Wait(); }
@@ -228,22 +216,13 @@ class Program {
   }
   DWORD Wait() {
     if (!started_) return 998;
-    if (code_ == STILL_ACTIVE) {
-      code_ = 997;
-      if (Ended(kProgramLimitMs)) {
-        GetExitCodeProcess(process_.hProcess, &code_);
-      } else {
-        TerminateProcess(process_.hProcess, code_);
-      }
-      CloseHandle(process_.hThread);
-      CloseHandle(process_.hProcess);
-    }
+    if (code_ == STILL_ACTIVE) code_ = AwaitExit(process_, kProgramLimitMs);
     return code_;
   }
 
  private:
   PROCESS_INFORMATION process_ = {};
-  BOOL started_ = FALSE;
+  bool started_ = false;
   DWORD code_ = STILL_ACTIVE;
 };
 

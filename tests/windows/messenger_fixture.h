@@ -16,28 +16,27 @@
 #include "support/file.h"
 #include "support/window_win.h"
 
+// An empty slot of a known client: the windows it is found by and its driver.
+inline TClient KnownSlot(const char* processName, const char* mainClass, const char* formClass,
+                         decltype(TClient::FindControls) findControls,
+                         decltype(TClient::WriteStatus) writeStatus) {
+  TClient slot;
+  slot.ProcessName = processName;
+  slot.MainWindow.ClassName = mainClass;
+  slot.StatusForm.ClassName = formClass;
+  slot.FindControls = findControls;
+  slot.WriteStatus = writeStatus;
+  return slot;
+}
+
 inline void ResetDriverSettings() {
   BuildDefaultSettings("");
   CopySettings(DefaultSettings, CurrentSettings);
   CurrentSettings.Playing = true;
-  KnownClients[0] = TClient();
-  KnownClients[0].ProcessName = "QIP";
-  KnownClients[0].MainWindow.ClassName = "TMainForm";
-  KnownClients[0].StatusForm.ClassName = "TCusForm";
-  KnownClients[0].FindControls = FindQipControls;
-  KnownClients[0].WriteStatus = WriteQipStatus;
-  KnownClients[1] = TClient();
-  KnownClients[1].ProcessName = "RnQ";
-  KnownClients[1].MainWindow.ClassName = "TRnQmain";
-  KnownClients[1].StatusForm.ClassName = "TxStatusForm";
-  KnownClients[1].FindControls = FindRnqControls;
-  KnownClients[1].WriteStatus = WriteRnqStatus;
-  KnownClients[2] = TClient();
-  KnownClients[2].ProcessName = "RnQ";
-  KnownClients[2].MainWindow.ClassName = kRnqLinkWindowClass;
-  KnownClients[2].StatusForm.ClassName = kRnqLinkWindowClass;
-  KnownClients[2].FindControls = FindRnqLink;
-  KnownClients[2].WriteStatus = WriteThroughRnqLink;
+  KnownClients[0] = KnownSlot("QIP", "TMainForm", "TCusForm", FindQipControls, WriteQipStatus);
+  KnownClients[1] = KnownSlot("RnQ", "TRnQmain", "TxStatusForm", FindRnqControls, WriteRnqStatus);
+  KnownClients[2] =
+      KnownSlot("RnQ", kRnqLinkWindowClass, kRnqLinkWindowClass, FindRnqLink, WriteThroughRnqLink);
 }
 
 inline void Set(SettingId id, bool on) {
@@ -49,10 +48,4 @@ inline TStatus Request(const char* status, const char* status2) {
   request.Status = status;
   request.Status2 = status2;
   return request;
-}
-
-inline size_t CountLines(const Lines& lines, const std::string& prefix) {
-  size_t count = 0;
-  for (const std::string& line : lines) count += StartsWith(line, prefix);
-  return count;
 }

@@ -6,33 +6,17 @@
 #include <thread>
 
 #include "client_process.h"
+#include "module_fixture.h"
 #include "standin_session.h"
-
-#ifndef MODULE_OBSERVED_DLL
-#error "MODULE_OBSERVED_DLL must name the module's test copy"
-#endif
 
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
-    "length=285\r\n"
+const char kPlaylist[] = KINO_ENTRY_PATH KINO_TAGS
     "[entry]\r\npath=C:\\Музыка\\Аквариум\\02 Город.mp3\r\nartist=Аквариум\r\ntitle=Город\r\n"
     "length=201\r\n";
 
-const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
-
-const char kUsersStatus[] = "--picture 11 --status Дома --status2 \"Вернусь к вечеру\"";
-
-class ModuleWithClients : public ::testing::Test {
+class ModuleWithClients : public ModuleInPlayerTest {
  protected:
-  void SetUp() override {
-    session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", kScript);
-  }
   Lines Confirms(const ClientProcess& client) const {
     Lines confirms;
     for (const std::string& line : client.Log()) {
@@ -40,12 +24,11 @@ class ModuleWithClients : public ::testing::Test {
     }
     return confirms;
   }
-  StandinSession session_;
 };
 
 TEST_F(ModuleWithClients, TheTrackReachesBothClientsAndTheUsersStatusComesBack) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 111 ") + kUsersStatus);
+                    std::string("--account 111 ") + kUsersOptions);
   ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
                     "--status Дома --status2 \"Вернусь к вечеру\"");
   ASSERT_EQ(session_.Run(kPlaylist, "play\nwait 1600\nnext\nwait 1600\nstop\nwait 1600\nclose\n"),
@@ -64,7 +47,7 @@ TEST_F(ModuleWithClients, TheTrackReachesBothClientsAndTheUsersStatusComesBack) 
 
 TEST_F(ModuleWithClients, QipQuittingDuringTheMusicGetsItsFileBack) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 222 ") + kUsersStatus);
+                    std::string("--account 222 ") + kUsersOptions);
   std::thread quitter([&qip] {
     Sleep(2500);
     qip.Send("quit\n");
@@ -88,7 +71,7 @@ constexpr WPARAM kProbeCommand = 12345;
 
 TEST_F(ModuleWithClients, AHungClientDoesNotFreezeThePlayer) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 333 ") + kUsersStatus);
+                    std::string("--account 333 ") + kUsersOptions);
   DWORD answerMs = 0;
   std::thread probe([this, &qip, &answerMs] {
     for (int i = 0;
@@ -140,7 +123,7 @@ std::string PausedKey(const std::string& ini) {
 // of the player, and picking the entry again lets the track through.
 TEST_F(ModuleWithClients, PausingGivesTheClientsTheirOwnStatusUntilResumed) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 444 ") + kUsersStatus);
+                    std::string("--account 444 ") + kUsersOptions);
   ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
                     "--status Дома --status2 \"Вернусь к вечеру\"");
   const std::string ini = session_.plugins() + "\\gen_tunepost.dll.ini";
@@ -200,7 +183,7 @@ namespace {
 TEST_F(ModuleWithClients, AnEmptyStatus2EmptiesTheDescriptionInBothClients) {
   WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", "Status=TAGArtist\r\nStatus2=\"\"");
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 555 ") + kUsersStatus);
+                    std::string("--account 555 ") + kUsersOptions);
   ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
                     "--status Дома --status2 \"Вернусь к вечеру\"");
   ASSERT_EQ(session_.Run(kPlaylist, "play\nwait 1600\nclose\n"), 0u);
@@ -217,14 +200,13 @@ namespace {
 TEST_F(ModuleWithClients, TheRadioRecipeKeepsQipsOwnStatusAndShowsRnqThePlaceholder) {
   // Nothing is restored at the close: the user's status seen in QIP is the recipe's doing.
   WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-             "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-             "DelayV.Value=1\r\nSetStatus.Value=1\r\nSaveRestore.Value=0\r\n");
+             kPostingSettings + std::string("SaveRestore.Value=0\r\n"));
   WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script",
              "stream=pos(\"://\"; TAGPath)>0\r\n"
              "Status2=ifthen(stream; TAGStatus2; TAGArtist + \" - \" + TAGTitle)\r\n"
              "Status=ifthen(stream; TAGStatus; TAGArtist)\r\n");
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 666 ") + kUsersStatus);
+                    std::string("--account 666 ") + kUsersOptions);
   ClientProcess rnq(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
                     "--status Дома --status2 \"Вернусь к вечеру\"");
   const std::string playlist = std::string(kPlaylist) +

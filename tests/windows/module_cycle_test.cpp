@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_driver.h"
+#include "module_fixture.h"
 #include "standin_session.h"
 
 #ifndef MODULE_DLL
@@ -12,19 +13,11 @@
 
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nlisttitle=Кино - Группа крови\r\n"
-    "artist=Кино\r\ntitle=Группа крови\r\nlength=285\r\nbitrate=320\r\nsamplerate=44100\r\n"
-    "channels=2\r\n"
+const char kPlaylist[] = KINO_LISTED_ENTRY
+    "bitrate=320\r\nsamplerate=44100\r\nchannels=2\r\n"
     "[entry]\r\npath=http://radio.example.org/live\r\nlength=-1\r\n";
 
 const char kMenuEntry[] = "text=\"ICQ client status (Tunepost Open)\"";
-
-size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix) {
-  size_t count = 0;
-  for (size_t i = from; i < lines.size(); ++i) count += StartsWith(lines[i], prefix);
-  return count;
-}
 
 size_t CountContaining(const Lines& lines, const std::string& part) {
   size_t count = 0;
@@ -38,9 +31,7 @@ class ModuleCycle : public ::testing::Test {
   void Install(const std::string& languageKeys) {
     session_.AddPlugin(MODULE_DLL, "gen_tunepost.dll");
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\n" +
-                   languageKeys);
+               SETTINGS_HEAD "DelayV.Value=1\r\n" + languageKeys);
   }
   // Commands that open the configuration get an answer: Cancel.
   Lines RunPlayer(const std::string& commands) {
@@ -62,13 +53,11 @@ TEST_F(ModuleCycle, OneCycleAsksTheFifteenQueriesInOrder) {
   Lines log = RunPlayer("play\nwait 1600\nmenu\nclose\nwait 300\n");
   size_t play = FindFrom(log, 0, "command id=40045");
   ASSERT_LT(play, log.size());
-  ExpectInOrder(
-      Lines(log.begin() + static_cast<long>(play), log.end()),
-      {"query code=125", "query code=214", "query code=1291", "query code=3026",
-       "query code=3026", "query code=3026", "query code=3026", "query code=3026",
-       "query code=3026", "query code=3026", "query code=213", "query code=104",
-       "query code=126 wparam=1", "query code=126 wparam=0",
-       "query code=126 wparam=2"});
+  ExpectInOrder(Lines(log.begin() + static_cast<long>(play), log.end()),
+                {"query code=125", "query code=214", "query code=1291", "query code=3026",
+                 "query code=3026", "query code=3026", "query code=3026", "query code=3026",
+                 "query code=3026", "query code=3026", "query code=213", "query code=104",
+                 "query code=126 wparam=1", "query code=126 wparam=0", "query code=126 wparam=2"});
   EXPECT_EQ(CountFrom(log, play, "query code=125"), 1u);
   EXPECT_EQ(CountFrom(log, play, "query code=3026"), 7u);
   EXPECT_EQ(CountFrom(log, play, "query code=211"), 0u) << "the whole texts only";

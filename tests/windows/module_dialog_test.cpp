@@ -10,6 +10,7 @@
 
 #include "client_process.h"
 #include "dialog_driver.h"
+#include "module_fixture.h"
 #include "standin_session.h"
 #include "test_paths.h"
 
@@ -22,12 +23,9 @@
 
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nlisttitle=Кино - Группа крови\r\n"
-    "artist=Кино\r\ntitle=Группа крови\r\nlength=285\r\n";
+const char kPlaylist[] = KINO_LISTED_ENTRY;
 
-const char kQuickSettings[] =
-    "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=1\r\n";
+const char kQuickSettings[] = SETTINGS_HEAD "DelayV.Value=1\r\n";
 
 // Ids of the dialog's own buttons and of the setting controls.
 constexpr int kDefault = 3, kReset = 5, kTest = 6;

@@ -11,6 +11,7 @@
 
 #include "dialog_driver.h"
 #include "import_redirect.h"
+#include "module_in_process.h"
 #include "plugin/wa_ipc.h"
 #include "standin_session.h"
 #include "test_paths.h"
@@ -121,19 +122,11 @@ struct LaterPlugin {
 WNDPROC LaterPlugin::previous = nullptr;
 int LaterPlugin::commands = 0;
 
-using GetRecord = winampGeneralPurposePlugin* (*)();
-
 class ModuleHook : public ::testing::Test {
  protected:
   void SetUp() override {
     gHost = &host_;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kHostClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kHostClass, "host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = MakeHostWindow(kHostClass, HostProc);
     ASSERT_NE(window_, nullptr);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = ScratchPath(std::string("hook-") + test->name());
@@ -162,22 +155,9 @@ class ModuleHook : public ::testing::Test {
   void Start() {
     module_ = LoadLibraryA(modulePath_.c_str());
     ASSERT_NE(module_, nullptr);
-    FARPROC found = GetProcAddress(module_, "winampGetGeneralPurposePlugin");
-    GetRecord get = nullptr;
-    memcpy(&get, &found, sizeof get);
-    ASSERT_NE(get, nullptr);
-    record_ = get();
-    record_->hwndParent = window_;
-    record_->hDllInstance = module_;
+    record_ = HostedRecord(module_, window_);
+    ASSERT_NE(record_, nullptr);
     EXPECT_EQ(record_->init(), 0);
-  }
-  static void Pump(DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
   }
   size_t Cycles() const { return host_.reports.size(); }
   WNDPROC Procedure() const {
@@ -197,10 +177,10 @@ TEST_F(ModuleHook, TrackQueriesNeverArmTheTimerAnyOtherMessageDoes) {
                       IPC_GET_EXTENDED_FILE_INFO}) {
     SendMessageA(window_, WM_WA_IPC, 0, code);
   }
-  Pump(1500);
+  PumpMessages(1500);
   EXPECT_EQ(Cycles(), 0u);
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(1500);
+  PumpMessages(1500);
   EXPECT_EQ(Cycles(), 1u);
 }
 
@@ -213,12 +193,12 @@ TEST_F(ModuleHook, ClosingMessagesStopTheTimer) {
   for (const auto& c : closing) {
     SendMessageA(window_, WM_NULL, 0, 0);
     SendMessageA(window_, c.message, c.wParam, 0);
-    Pump(1400);
+    PumpMessages(1400);
     EXPECT_EQ(Cycles(), 0u) << c.message;
   }
   // Any other system command is no closing message: it arms the timer.
   SendMessageA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  Pump(1400);
+  PumpMessages(1400);
   EXPECT_EQ(Cycles(), 1u);
 }
 
@@ -233,7 +213,7 @@ TEST_F(ModuleHook, AClosePlayerKeepsRunningAfterChangesNothing) {
     const size_t before = Cycles();
     SendMessageA(window_, WM_NULL, 0, 0);
     SendMessageA(window_, c.message, c.wParam, 0);
-    Pump(1400);
+    PumpMessages(1400);
     EXPECT_GE(Cycles(), before + 1) << c.message << ": the cycles go on";
   }
 }
@@ -242,7 +222,7 @@ TEST_F(ModuleHook, TheHostsWindowDestroyedEndsTheCycles) {
   Start();
   SendMessageA(window_, WM_NULL, 0, 0);
   DestroyWindow(window_);
-  Pump(1500);
+  PumpMessages(1500);
   EXPECT_EQ(Cycles(), 0u);
   // quit finds the window gone, as a player that closes in its own order calls it.
   record_->quit();
@@ -267,7 +247,7 @@ TEST_F(ModuleHook, ConfigRestartsThePluginAsItWas) {
   }
   EXPECT_EQ(Procedure(), hooked);
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(1500);
+  PumpMessages(1500);
   EXPECT_EQ(Cycles(), 1u);
 }
 
@@ -276,15 +256,15 @@ TEST_F(ModuleHook, ConfigRestartsThePluginAsItWas) {
 TEST_F(ModuleHook, ThePlayersOwnTimersAndTheModulesLeaveEachOtherAlone) {
   Start();
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(1300);
+  PumpMessages(1300);
   ASSERT_EQ(Cycles(), 1u);
   SetTimer(window_, 100, 250, nullptr);
-  Pump(2200);
+  PumpMessages(2200);
   EXPECT_GE(Cycles(), 3u) << "the cycles go on after the player's timer 100";
   SetTimer(window_, 100, 250, nullptr);
   // A play command restarts the module's countdown; the player's timer still fires.
   SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON5, 0);
-  Pump(600);
+  PumpMessages(600);
   EXPECT_EQ(host_.hostTimers, (std::vector<WPARAM>{100, 100}));
 }
 
@@ -294,11 +274,11 @@ TEST_F(ModuleHook, KeyboardShiftAndCtrlPlayCommandsRestartTheCountdown) {
                              WINAMP_BUTTON4 + 110, MAKEWPARAM(WINAMP_BUTTON1 + 100, 1)};
   for (WPARAM command : commands) {
     SendMessageA(window_, WM_NULL, 0, 0);
-    Pump(700);
+    PumpMessages(700);
     SendMessageA(window_, WM_COMMAND, command, 0);
-    Pump(700);
+    PumpMessages(700);
     EXPECT_EQ(Cycles(), 0u) << "the command restarted the countdown: " << LOWORD(command);
-    Pump(600);
+    PumpMessages(600);
     EXPECT_EQ(Cycles(), 1u) << LOWORD(command);
     host_.reports.clear();
     record_->quit();
@@ -317,7 +297,7 @@ TEST_F(ModuleHook, APluginThatSubclassedLaterKeepsWorking) {
     EXPECT_EQ(Procedure(), LaterPlugin::Proc);
     SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON2, 0);
     EXPECT_EQ(LaterPlugin::commands, 1);
-    Pump(1500);
+    PumpMessages(1500);
     EXPECT_EQ(Cycles(), 0u) << "switched off, the module only passes messages on";
     ASSERT_EQ(record_->init(), 0);
     {
@@ -327,7 +307,7 @@ TEST_F(ModuleHook, APluginThatSubclassedLaterKeepsWorking) {
     EXPECT_EQ(Procedure(), LaterPlugin::Proc);
     SendMessageA(window_, WM_COMMAND, WINAMP_BUTTON2, 0);
     EXPECT_EQ(LaterPlugin::commands, 2) << "the later plug-in still sees every command";
-    Pump(1500);
+    PumpMessages(1500);
     EXPECT_EQ(Cycles(), 1u) << "running again";
   }
   // The later plug-in has put the module's procedure back: quit now leaves the chain.
@@ -356,7 +336,7 @@ TEST_F(ModuleHook, AUnicodeHostWindowStaysUnicode) {
   GetWindowTextW(window_, read, 64);
   EXPECT_EQ(std::wstring(read), std::wstring(caption));
   SendMessageW(window_, WM_NULL, 0, 0);
-  Pump(1500);
+  PumpMessages(1500);
   EXPECT_EQ(Cycles(), 1u) << "the module works the Unicode window as any other";
   record_->quit();
   record_ = nullptr;
@@ -372,7 +352,7 @@ TEST_F(ModuleHook, TheScriptSeesTheTagsAndItsTextsComeBack) {
   host_.length = 3661;
   Start();
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(1500);
+  PumpMessages(1500);
   ASSERT_EQ(Cycles(), 1u);
   ASSERT_EQ(host_.reports[0].size(), 3u);
   EXPECT_EQ(host_.reports[0][0], host_.artist) << "a 1,024-character tag arrives whole";
@@ -388,7 +368,7 @@ TEST_F(ModuleHook, ACommandInsideACycleKeepsTheCyclesGoing) {
     SendMessageA(window, WM_COMMAND, 40048, 0);
   };
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(2600);
+  PumpMessages(2600);
   EXPECT_GE(Cycles(), 2u) << "the cycle that was interrupted by a command arms the timer again";
 }
 
@@ -400,7 +380,7 @@ TEST_F(ModuleHook, ADelayOfZeroRunsAtTheTimersShortestInterval) {
   WriteSettings("DelayV.Value=0\r\n");
   Start();
   SendMessageA(window_, WM_NULL, 0, 0);
-  Pump(600);
+  PumpMessages(600);
   EXPECT_GE(Cycles(), 3u);
 }
 

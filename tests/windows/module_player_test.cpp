@@ -7,6 +7,7 @@
 
 #include "client_process.h"
 #include "dialog_driver.h"
+#include "module_fixture.h"
 #include "standin_session.h"
 
 #ifndef MODULE_OBSERVED_DLL
@@ -35,16 +36,6 @@ std::string WholeTextPlaylist() {
          "e\\02 \xC3\x86ther.mp3\r\nlength=200\r\n";
 }
 
-const char kCyrillicPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
-    "length=285\r\n";
-
-size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix) {
-  size_t count = 0;
-  for (size_t i = from; i < lines.size(); ++i) count += StartsWith(lines[i], prefix);
-  return count;
-}
-
 bool Contains(const Lines& lines, const std::string& part) {
   for (const std::string& line : lines) {
     if (line.find(part) != std::string::npos) return true;
@@ -57,8 +48,7 @@ class ModuleInThePlayer : public ::testing::Test {
   void Install(const std::string& keys = "", const std::string& script = "") {
     session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n" + keys +
-                   "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
+               SETTINGS_HEAD + keys + "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
     if (!script.empty()) WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", script);
   }
   // A plug-in that loads after the module (the folder's order) with options of its own.
@@ -80,7 +70,7 @@ class ModuleInThePlayer : public ::testing::Test {
 // although a play command restarted the module's countdown meanwhile.
 TEST_F(ModuleInThePlayer, UpdatesGoOnAfterAFullScreenProgram) {
   Install();
-  ASSERT_EQ(session_.Run(kCyrillicPlaylist,
+  ASSERT_EQ(session_.Run(kKinoPlaylist,
                          "play\nwait 1400\nfullscreen\nwait 3200\n"
                          "fullscreen\nplay\nwait 600\nstop\n"),
             0u);
@@ -121,9 +111,7 @@ TEST_F(ModuleInThePlayer, TheScriptGetsTheWholeTextsInTheNearestLetters) {
   for (const TextCase& c : cases) {
     StandinSession session;
     session.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    WriteBytes(session.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\n");
+    WriteBytes(session.plugins() + "\\gen_tunepost.dll.ini", SETTINGS_HEAD "DelayV.Value=1\r\n");
     WriteBytes(session.plugins() + "\\gen_tunepost.dll.script",
                "Status=TAGArtist+\" - \"+TAGTitle+\"|\"+TAGAlbum+\"|\"+TAGSamplerate\r\n"
                "Status2=TAGPath+\"|\"+TAGFile+\"|\"+TAGDir1+\"|\"+TAGDir2\r\n"
@@ -143,7 +131,7 @@ TEST_F(ModuleInThePlayer, TheScriptGetsTheWholeTextsInTheNearestLetters) {
 
 TEST_F(ModuleInThePlayer, KeyboardShiftAndCtrlCommandsRestartTheCountdown) {
   Install();
-  ASSERT_EQ(session_.Run(kCyrillicPlaylist,
+  ASSERT_EQ(session_.Run(kKinoPlaylist,
                          "play\nwait 700\nkey next\nwait 700\nshift play\n"
                          "wait 700\nctrl prev\nwait 1500\nstop\n"),
             0u);
@@ -180,7 +168,7 @@ TEST_F(ModuleInThePlayer, APluginLoadedAfterTheModuleKeepsWorking) {
 
 TEST_F(ModuleInThePlayer, TheTrayIconComesBackWhenExplorerRestarts) {
   Install("SetTray.Value=1\r\n");
-  ASSERT_EQ(session_.Run(kCyrillicPlaylist,
+  ASSERT_EQ(session_.Run(kKinoPlaylist,
                          "play\nwait 300\ntaskbar-created 1000\nwait 200\ntray-check 1000\n"),
             0u);
   EXPECT_LT(FindFrom(session_.Log(), 0, "tray id=1000 present=1"), session_.Log().size());
@@ -204,17 +192,15 @@ TEST_F(ModuleInThePlayer, EveryClosingOrderGivesTheUsersStatusBack) {
   for (const ClosingCase& c : cases) {
     StandinSession session;
     session.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    WriteBytes(session.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
+    WriteBytes(session.plugins() + "\\gen_tunepost.dll.ini", kPostingSettings);
     WriteBytes(session.plugins() + "\\gen_tunepost.dll.script",
                "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle");
     ClientProcess qip(QIP_EXE, TestFolder(std::string("qip-") + c.name), "qip.exe",
                       "--account 444 --picture 11 --status Дома --status2 \"Вернусь к вечеру\"");
     ClientProcess rnq(RNQ_EXE, TestFolder(std::string("rnq-") + c.name), "rnq.exe",
                       "--status Дома --status2 \"Вернусь к вечеру\"");
-    ASSERT_EQ(
-        session.Run(kCyrillicPlaylist, std::string("play\nwait 1600\n") + c.closing, c.options), 0u)
+    ASSERT_EQ(session.Run(kKinoPlaylist, std::string("play\nwait 1600\n") + c.closing, c.options),
+              0u)
         << c.name;
     for (ClientProcess* client : {&qip, &rnq}) {
       Lines log = client->Log();
@@ -240,7 +226,7 @@ TEST_F(ModuleInThePlayer, ACloseAnotherPluginRefusesGivesNothingBack) {
   AddLaterPlugin("refuse_close=1\r\nquiet=1\r\n");
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
                     "--account 555 --picture 11 --status Дома --status2 \"Вернусь к вечеру\"");
-  ASSERT_EQ(session_.Run(kCyrillicPlaylist, "play\nwait 1600\nclose\nwait 1600\n"), 0u);
+  ASSERT_EQ(session_.Run(kKinoPlaylist, "play\nwait 1600\nclose\nwait 1600\n"), 0u);
   Lines player = session_.Log();
   ExpectInOrder(player, {"close refused", "query code=125", "plugin quit"});
   size_t usersStatus = 0;

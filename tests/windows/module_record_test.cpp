@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "module_in_process.h"
 #include "plugin/wa_ipc.h"
 #include "support/handles_win.h"
 #include "support/text.h"
@@ -44,20 +44,11 @@ std::vector<std::string> ExportedNames(HMODULE module) {
 std::set<std::string> ImportedLibraries(HMODULE module) {
   std::set<std::string> names;
   const IMAGE_DATA_DIRECTORY& dir = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
-  for (const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); entry->Name; ++entry) {
+  for (const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); entry->Name;
+       ++entry) {
     names.insert(LowerText(At<char>(module, entry->Name)));
   }
   return names;
-}
-
-using GetRecord = winampGeneralPurposePlugin* (*)();
-
-GetRecord RecordGetter(HMODULE module) {
-  FARPROC found = GetProcAddress(module, "winampGetGeneralPurposePlugin");
-  GetRecord get = nullptr;
-  static_assert(sizeof get == sizeof found, "one code pointer");
-  memcpy(&get, &found, sizeof get);
-  return get;
 }
 
 TEST(ModuleRecord, ExportsOnlyTheRecordGetter) {
@@ -69,7 +60,7 @@ TEST(ModuleRecord, ExportsOnlyTheRecordGetter) {
 TEST(ModuleRecord, ImportsSystemLibrariesOnly) {
   ModuleHandle module(LoadLibraryA(ModulePath().c_str()));
   ASSERT_NE(module.get(), nullptr);
-  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "shell32.dll", "gdi32.dll",
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll",   "shell32.dll", "gdi32.dll",
                                         "msvcrt.dll",   "comctl32.dll", "advapi32.dll"};
   std::set<std::string> imports = ImportedLibraries(module.get());
   EXPECT_TRUE(imports.count("kernel32.dll"));

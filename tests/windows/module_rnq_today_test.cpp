@@ -11,6 +11,7 @@
 
 #include "client_process.h"
 #include "dialog_driver.h"
+#include "module_fixture.h"
 #include "standin_session.h"
 
 #ifndef RNQ_TODAY_EXE
@@ -22,16 +23,8 @@
 
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
-    "length=285\r\n";
-
-const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
-
-constexpr DWORD kWaitMs = 15000;
-
 // The user's status: picture 5 with its texts, and picture 9 with texts of its own.
-const char kUsersOptions[] = "--picture 5 --status Дома --status2 \"Вернусь к вечеру\"";
+const char kRnqUsersOptions[] = "--picture 5 --status Дома --status2 \"Вернусь к вечеру\"";
 const char kOtherPicture[] = "xstatus 9\nxshort Сам\nxlong Ушёл\nxstatus 5\n";
 
 struct Shown {
@@ -58,18 +51,8 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at + 1, line.find('"', at + 1) - at - 1);
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
-  for (DWORD start = GetTickCount(); !done(); Sleep(50)) {
-    if (GetTickCount() - start >= milliseconds) return false;
-  }
-  return true;
-}
-
-size_t Count(const Lines& lines, const std::string& prefix) {
-  size_t count = 0;
-  for (const std::string& line : lines) count += StartsWith(line, prefix);
-  return count;
-}
+// R&Q is asked for its state at each try: not more often than this.
+constexpr DWORD kStatePauseMs = 50;
 
 // One stand-in R&Q of today run from a folder of its own, with or without our plug-in.
 class RnqToday {
@@ -101,7 +84,7 @@ class RnqToday {
     return shown;
   }
   bool Shows(const Shown& wanted, DWORD milliseconds = kWaitMs) {
-    return WaitUntil([&] { return State() == wanted; }, milliseconds);
+    return WaitUntil([&] { return State() == wanted; }, milliseconds, kStatePauseMs);
   }
   // R&Q quits as the user quits it, and what it saved is read back: the current picture and
   // each picture's texts, one line each as "N<TAB>short<TAB>long".
@@ -110,7 +93,7 @@ class RnqToday {
     process_->Finish(false);
     return ReadLines(folder_ + "\\777777\\xstatus.txt");
   }
-  size_t Sets() const { return Count(process_->Log(), "callback kind=05 code=CE"); }
+  size_t Sets() const { return CountLines(process_->Log(), "callback kind=05 code=CE"); }
 
  private:
   std::string folder_;
@@ -128,39 +111,16 @@ bool Holds(const Lines& profile, const std::string& line) {
   return false;
 }
 
-class ModuleWithRnqToday : public ::testing::Test {
+class ModuleWithRnqToday : public ModuleInPlayerTest {
  protected:
-  void SetUp() override {
-    session_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    WriteScript(kScript);
-  }
   void WriteScript(const std::string& script) {
-    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
+    WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini", kPostingSettings);
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", script);
   }
-  void Play() {
-    ASSERT_TRUE(session_.Start(kPlaylist));
-    session_.Send("play\n");
-  }
-  size_t Cycles() const { return Count(session_.Log(), "report "); }
-  void AwaitCycles(size_t more) {
-    const size_t target = Cycles() + more;
-    ASSERT_TRUE(WaitUntil([&] { return Cycles() >= target; })) << "no cycle came";
-  }
-  std::string Journal() const { return session_.plugins() + "\\gen_tunepost.dll.journal"; }
-  // A close in order leaves nothing to give back, and so no journal.
-  void Close() {
-    session_.Send("close\n");
-    EXPECT_EQ(session_.Finish(), 0u);
-    EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
-  }
-  StandinSession session_;
 };
 
 TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsTexts) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   ASSERT_TRUE(rnq.process().Run(kOtherPicture));
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
@@ -171,7 +131,7 @@ TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsT
   Close();
   EXPECT_EQ(rnq.State(), kUsers);
   // R&Q's own status form was never opened, and its saved profile is the user's.
-  EXPECT_EQ(Count(rnq.process().Log(), "form"), 0u);
+  EXPECT_EQ(CountLines(rnq.process().Log(), "form"), 0u);
   const Lines profile = rnq.QuitAndReadProfile();
   EXPECT_TRUE(Holds(profile, "current=5"));
   EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
@@ -182,7 +142,7 @@ TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsT
 // user's status back at once, and nothing more is written to it.
 TEST_F(ModuleWithRnqToday, SwitchingThePlugInOffGivesTheUsersStatusBack) {
   constexpr int kEnable = 1000;
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
   session_.Send("config\n");
@@ -203,7 +163,7 @@ TEST_F(ModuleWithRnqToday, SwitchingThePlugInOffGivesTheUsersStatusBack) {
 // The user picks another picture while the track shows: that becomes the user's status,
 // which the close gives back, and the picture the track was written to has its texts again.
 TEST_F(ModuleWithRnqToday, AStatusSetByHandDuringTheMusicIsTheUsers) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   ASSERT_TRUE(rnq.process().Run(kOtherPicture));
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
@@ -220,7 +180,7 @@ TEST_F(ModuleWithRnqToday, AStatusSetByHandDuringTheMusicIsTheUsers) {
 // R&Q quits while the track shows: our plug-in gives the user's status back before R&Q
 // saves its profile, so the next start of R&Q shows the user's own.
 TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
   const Lines profile = rnq.QuitAndReadProfile();
@@ -235,7 +195,7 @@ TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
 // what it owes that account and gives the user's status back at its next session; the other
 // account never keeps the track.
 TEST_F(ModuleWithRnqToday, AnAccountSwitchDuringTheMusicOwesTheOldAccountItsStatus) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
   ASSERT_TRUE(rnq.process().Run("account 888888\n"));
@@ -255,14 +215,14 @@ TEST_F(ModuleWithRnqToday, AnAccountSwitchDuringTheMusicOwesTheOldAccountItsStat
 // The player ends at once while the track shows: our plug-in sees it go and gives the
 // user's status back by itself; the next start of the player finds nothing to mend.
 TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
   session_.Send("crash\n");
   EXPECT_EQ(session_.Finish(), 9u);
   EXPECT_TRUE(rnq.Shows(kUsers, 5000)) << rnq.State();
   const size_t setsAfterCrash = rnq.Sets();
-  ASSERT_TRUE(session_.Start(kPlaylist));
+  ASSERT_TRUE(session_.Start(kKinoPlaylist));
   session_.Send("stop\n");
   AwaitCycles(2);
   Close();
@@ -274,7 +234,7 @@ TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
 // longer than the module waits: the player goes on, nothing it half knows is taken for the
 // user's, and stop and close give the user's status back.
 TEST_F(ModuleWithRnqToday, ASlowOrHungRnqIsWaitedForNoLongerThanTheLimit) {
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
   for (const char* fault : {"slow 1500 get\n", "slow 1500 set\n", "hang 1500\n"}) {
@@ -298,7 +258,7 @@ TEST_F(ModuleWithRnqToday, ASlowOrHungRnqIsWaitedForNoLongerThanTheLimit) {
 TEST_F(ModuleWithRnqToday, TextsRnqCutsAreNoChangeByHand) {
   WriteScript("Status=\"" + std::string(150, 'x') + "\"\r\nStatus2=\"" + std::string(300, 'y') +
               "\"\r\n");
-  RnqToday rnq(kUsersOptions);
+  RnqToday rnq(kRnqUsersOptions);
   Play();
   const Shown cut{5, std::string(100, 'x'), std::string(255, 'y')};
   ASSERT_TRUE(rnq.Shows(cut)) << rnq.State();
@@ -313,8 +273,8 @@ TEST_F(ModuleWithRnqToday, TextsRnqCutsAreNoChangeByHand) {
 // form only while the user has it open, and that form is the user's: neither is written
 // to, and nothing is typed into the open form.
 TEST_F(ModuleWithRnqToday, RnqWithoutExtendedStatusOrWithoutThePlugInIsLeftAlone) {
-  RnqToday wim(kUsersOptions + std::string(" --wim"), true, "wim");
-  RnqToday bare(kUsersOptions, false, "bare");
+  RnqToday wim(kRnqUsersOptions + std::string(" --wim"), true, "wim");
+  RnqToday bare(kRnqUsersOptions, false, "bare");
   Play();
   AwaitCycles(2);
   ASSERT_TRUE(bare.process().Run("form-open\n"));
@@ -331,10 +291,10 @@ TEST_F(ModuleWithRnqToday, RnqWithoutExtendedStatusOrWithoutThePlugInIsLeftAlone
 // QIP, an older R&Q worked through its status form, and R&Q of today, all at once.
 TEST_F(ModuleWithRnqToday, QipOlderRnqAndRnqOfTodayAtOnce) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
-                    std::string("--account 111 ") + kUsersOptions);
+                    std::string("--account 111 ") + kRnqUsersOptions);
   ClientProcess older(RNQ_EXE, TestFolder("rnq"), "rnq.exe",
                       "--status Дома --status2 \"Вернусь к вечеру\"");
-  RnqToday today(kUsersOptions);
+  RnqToday today(kRnqUsersOptions);
   Play();
   ASSERT_TRUE(today.Shows(kTrack)) << today.State();
   AwaitCycles(1);

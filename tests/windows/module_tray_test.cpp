@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "import_redirect.h"
+#include "module_in_process.h"
 #include "plugin/wa_ipc.h"
 #include "standin_session.h"
 #include "test_paths.h"
@@ -85,21 +86,13 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-using GetRecord = winampGeneralPurposePlugin* (*)();
-
 class ModuleTray : public ::testing::Test {
  protected:
   void SetUp() override {
     gCalls.clear();
     gFakeVersion = 0;
     gArtist.clear();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kHostClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kHostClass, "host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = MakeHostWindow(kHostClass, HostProc);
     ASSERT_NE(window_, nullptr);
     CreateDirectoryA(ScratchPath("").c_str(), nullptr);
     gHostIni = ScratchPath("tray-host.ini");
@@ -131,13 +124,8 @@ class ModuleTray : public ::testing::Test {
         Redirect(module_, "shell32.dll", "Shell_NotifyIconA", &RecordingNotify, gRealNotify));
     ASSERT_TRUE(Redirect(module_, "kernel32.dll", "GetProcAddress", &ChoosingGetProcAddress,
                          gRealGetProcAddress));
-    FARPROC found = GetProcAddress(module_, "winampGetGeneralPurposePlugin");
-    GetRecord get = nullptr;
-    std::memcpy(&get, &found, sizeof get);
-    ASSERT_NE(get, nullptr);
-    record_ = get();
-    record_->hwndParent = window_;
-    record_->hDllInstance = module_;
+    record_ = HostedRecord(module_, window_);
+    ASSERT_NE(record_, nullptr);
     ASSERT_EQ(record_->init(), 0);
   }
   void Stop() {
@@ -159,14 +147,6 @@ class ModuleTray : public ::testing::Test {
     SendMessageA(window_, kTrayCallback, 1000, WM_MOUSEMOVE);
     EXPECT_EQ(gCalls.size(), before + 1);
     return gCalls.empty() ? ShellCall{} : gCalls.back();
-  }
-  static void Pump(DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
   }
 
   HWND window_ = nullptr;
@@ -301,7 +281,7 @@ TEST_F(ModuleTray, TheBalloonTitleIsTheFirstLineAndItsTextTheRest) {
     gArtist = c.artist;
     // A play command restarts the countdown; one cycle later the tray text is the new one.
     SendMessageA(window_, WM_COMMAND, 40045, 0);
-    Pump(1400);
+    PumpMessages(1400);
     ShellCall call = MouseOver();
     EXPECT_EQ(call.action, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_EQ(std::string(call.record.szInfoTitle), c.title) << c.artist;
@@ -346,16 +326,16 @@ TEST_F(ModuleTray, OnlyABalloonThatMayShowIsTakenDown) {
   gArtist = "Song\\nArtist: X";
   Start("DelayV.Value=1\r\n", "Tray=TAGArtist");
   SendMessageA(window_, WM_COMMAND, 40045, 0);
-  Pump(2600);
+  PumpMessages(2600);
   EXPECT_EQ(Calls(NIM_MODIFY).size(), 0u) << "two cycles and no balloon: nothing to take down";
   ShellCall opened = MouseOver();
   EXPECT_STREQ(opened.record.szInfo, "Artist: X");
-  Pump(1600);
+  PumpMessages(1600);
   std::vector<ShellCall> modifications = Calls(NIM_MODIFY);
   ASSERT_EQ(modifications.size(), 2u) << "the balloon opened and was taken down once";
   EXPECT_STREQ(modifications[1].record.szInfo, "");
   EXPECT_STREQ(modifications[1].record.szInfoTitle, "");
-  Pump(1600);
+  PumpMessages(1600);
   EXPECT_EQ(Calls(NIM_MODIFY).size(), 2u) << "a balloon taken down is not taken down again";
 }
 

@@ -16,51 +16,14 @@
 #include "client_process.h"
 #include "dialog_driver.h"
 #include "import_redirect.h"
+#include "module_fixture.h"
+#include "module_in_process.h"
 #include "plugin/wa_ipc.h"
 #include "standin_session.h"
 
-#ifndef MODULE_OBSERVED_DLL
-#error "MODULE_OBSERVED_DLL must name the module's test copy"
-#endif
-
 namespace {
 
-const char kPlaylist[] =
-    "[entry]\r\npath=C:\\Музыка\\Кино\\01 Группа крови.mp3\r\nartist=Кино\r\ntitle=Группа крови\r\n"
-    "length=285\r\n";
-const char kScript[] = "Status=TAGArtist\r\nStatus2=TAGArtist+\" - \"+TAGTitle\r\nTray=TAGTitle";
-const char kUsersOptions[] = "--picture 11 --status Дома --status2 \"Вернусь к вечеру\"";
-const char kUsersConfirm[] = "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\"";
-const char kTrackConfirmTail[] = "status=\"Кино\" status2=\"Кино - Группа крови\"";
-const char kSeparator[] = "#custom_status_descr#";
 const char kAnotherPlayerTip[] = "Tunepost Open: статусы ведёт другой запущенный проигрыватель";
-constexpr DWORD kWaitMs = 15000;
-
-bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds = kWaitMs) {
-  for (DWORD start = GetTickCount(); !done(); Sleep(20)) {
-    if (GetTickCount() - start >= milliseconds) return false;
-  }
-  return true;
-}
-
-size_t Cycles(const StandinSession& player) {
-  size_t count = 0;
-  for (const std::string& line : player.Log()) count += StartsWith(line, "report ");
-  return count;
-}
-
-void AwaitCycles(const StandinSession& player, size_t more) {
-  const size_t target = Cycles(player) + more;
-  ASSERT_TRUE(WaitUntil([&] { return Cycles(player) >= target; })) << "no cycle came";
-}
-
-std::string LastConfirm(const ClientProcess& qip) {
-  std::string last;
-  for (const std::string& line : qip.Log()) {
-    if (StartsWith(line, "confirm ")) last = line;
-  }
-  return last;
-}
 
 // What QIP logs when a program works its status form: reading it leaves no line.
 const char* const kFormWork[] = {"settext", "select", "click", "confirm", "button", "form "};
@@ -79,69 +42,34 @@ std::vector<std::string> FormWorkAfter(const ClientProcess& qip, const std::stri
   return work;
 }
 
-std::string QipFileOf(const ClientProcess& qip, const std::string& account) {
-  const std::string& exe = qip.exePath();
-  return ReadBytes(exe.substr(0, exe.rfind('\\') + 1) + "Users\\" + account + "\\_st_cust.txt");
-}
-
-// QIP's file with the user's texts in line 11, as the stand-in keeps it.
-std::string UsersQipFile() {
-  std::string bytes;
-  for (int line = 0; line < 30; ++line) {
-    bytes += line == 11 ? std::string("Дома") + kSeparator + "Вернусь к вечеру"
-                        : std::string(kSeparator);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
 // The long text's box comes first in QIP's form.
 void ExpectUsersStatusShown(const ClientProcess& qip, const std::string& account) {
-  EXPECT_EQ(LastConfirm(qip), kUsersConfirm);
-  std::vector<std::string> texts;
-  int picture = -1;
-  for (HWND child : Descendants(qip.Window("TCusForm", 2000))) {
-    if (ClassOf(child) == "TComboBox")
-      picture = static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0));
-    if (ClassOf(child) == "TEdit" || ClassOf(child) == "TMemo") texts.push_back(TextOf(child));
-  }
-  EXPECT_EQ(picture, 11);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Вернусь к вечеру", "Дома"}));
-  EXPECT_EQ(QipFileOf(qip, account), UsersQipFile()) << "QIP's file";
+  EXPECT_EQ(LastConfirm(qip), kUsersQipConfirm);
+  const FormView form = ReadForm(qip, "TCusForm");
+  EXPECT_EQ(form.picture, 11);
+  EXPECT_EQ(form.texts, (std::vector<std::string>{"Вернусь к вечеру", "Дома"}));
+  EXPECT_EQ(ReadBytes(QipProfilePath(qip, account)), UsersQipFile()) << "QIP's file";
 }
 
 class ModuleInTwoPlayers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    first_.AddPlugin(MODULE_OBSERVED_DLL, "gen_tunepost.dll");
-    WriteBytes(first_.plugins() + "\\gen_tunepost.dll.ini",
-               "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\n"
-               "DelayV.Value=1\r\nSetStatus.Value=1\r\n");
-    WriteBytes(first_.plugins() + "\\gen_tunepost.dll.script", kScript);
-  }
-
-  std::unique_ptr<ClientProcess> Qip(const std::string& account) {
-    return std::unique_ptr<ClientProcess>(
-        new ClientProcess(QIP_EXE, TestFolder("qip" + account), "qip.exe",
-                          "--account " + account + " " + kUsersOptions));
-  }
+  void SetUp() override { InstallObservedModule(first_); }
   // The first player plays until QIP shows the track; then the second starts, stopped, and
   // runs cycles of its own.
   void FirstPlaysThenSecondStarts(ClientProcess& qip) {
-    ASSERT_TRUE(first_.Start(kPlaylist));
+    ASSERT_TRUE(first_.Start(kKinoPlaylist));
     first_.Send("play\n");
     ASSERT_TRUE(WaitUntil([&] {
       return LastConfirm(qip).find(kTrackConfirmTail) != std::string::npos;
     })) << "the track never came";
     AwaitCycles(first_, 1);
     ASSERT_TRUE(qip.Run("log second starts\n"));
-    ASSERT_TRUE(second_.Start(kPlaylist, first_.SharedFolderOptions()));
+    ASSERT_TRUE(second_.Start(kKinoPlaylist, first_.SharedFolderOptions()));
     second_.Send("stop\n");
     AwaitCycles(second_, 3);
   }
   bool JournalLeft() const {
-    return GetFileAttributesA((first_.plugins() + "\\gen_tunepost.dll.journal").c_str()) !=
-           INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA(JournalPath(first_).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   StandinSession first_;
@@ -151,7 +79,7 @@ class ModuleInTwoPlayers : public ::testing::Test {
 // The playing player closes: QIP gets the user's status back and keeps it while the second
 // player runs on; the second worked QIP's form at no time.
 TEST_F(ModuleInTwoPlayers, ThePlayingOneClosesAndTheClientKeepsTheUsersStatus) {
-  auto qip = Qip("301");
+  auto qip = StartQip("301");
   FirstPlaysThenSecondStarts(*qip);
   EXPECT_EQ(FormWorkAfter(*qip, "second starts"), std::vector<std::string>{})
       << "the track did not change: only the second player can have worked the form";
@@ -170,14 +98,14 @@ TEST_F(ModuleInTwoPlayers, ThePlayingOneClosesAndTheClientKeepsTheUsersStatus) {
 // The idle player closes while the other plays: the journal stays, so that a crash of the
 // playing one is mended by the next start.
 TEST_F(ModuleInTwoPlayers, TheIdleOneClosesAndTheJournalStillMendsACrash) {
-  auto qip = Qip("302");
+  auto qip = StartQip("302");
   FirstPlaysThenSecondStarts(*qip);
   second_.Send("close\n");
   ASSERT_EQ(second_.Finish(), 0u);
   EXPECT_TRUE(JournalLeft()) << "the idle player deleted the playing one's journal";
   first_.Send("crash\n");
   ASSERT_EQ(first_.Finish(), 9u);
-  ASSERT_TRUE(first_.Start(kPlaylist));
+  ASSERT_TRUE(first_.Start(kKinoPlaylist));
   first_.Send("stop\n");
   AwaitCycles(first_, 2);
   ExpectUsersStatusShown(*qip, "302");
@@ -210,29 +138,15 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-using GetRecord = winampGeneralPurposePlugin* (*)();
-
 class SecondCopyInThisProcess {
  public:
   explicit SecondCopyInThisProcess(const std::string& modulePath) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kHostClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kHostClass, "host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = MakeHostWindow(kHostClass, HostProc);
     module_ = LoadLibraryA(modulePath.c_str());
     if (!window_ || !module_ ||
         !Redirect(module_, "shell32.dll", "Shell_NotifyIconA", &RecordingNotify, gRealNotify))
       return;
-    FARPROC found = GetProcAddress(module_, "winampGetGeneralPurposePlugin");
-    GetRecord get = nullptr;
-    std::memcpy(&get, &found, sizeof get);
-    if (!get) return;
-    record_ = get();
-    record_->hwndParent = window_;
-    record_->hDllInstance = module_;
+    record_ = HostedRecord(module_, window_);
   }
   ~SecondCopyInThisProcess() {
     if (module_) FreeLibrary(module_);
@@ -266,7 +180,7 @@ class SecondCopyInThisProcess {
 // the owner's dialog (its quit and init) does not let the second copy in; the second copy's
 // own quit and init after the owner has gone make it the owner.
 TEST_F(ModuleInTwoPlayers, TheSecondCopysTipSaysAnotherPlayerKeepsTheStatuses) {
-  ASSERT_TRUE(first_.Start(kPlaylist));
+  ASSERT_TRUE(first_.Start(kKinoPlaylist));
   first_.Send("stop\n");
   AwaitCycles(first_, 1);
   SecondCopyInThisProcess second(first_.plugins() + "\\gen_tunepost.dll");

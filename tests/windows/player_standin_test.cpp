@@ -55,12 +55,6 @@ bool HasLine(const Lines& lines, const std::string& prefix) {
   return FindFrom(lines, 0, prefix) < lines.size();
 }
 
-size_t CountLines(const Lines& lines, const std::string& prefix) {
-  return static_cast<size_t>(
-      std::count_if(lines.begin(), lines.end(),
-                    [&](const std::string& line) { return StartsWith(line, prefix); }));
-}
-
 // The number after "prefix" in the first line starting with it; -1 when there is none.
 int NumberAfter(const Lines& lines, const std::string& prefix, size_t from = 0) {
   const size_t at = FindFrom(lines, from, prefix);

@@ -80,6 +80,16 @@ size_t FindFrom(const Lines& lines, size_t from, const std::string& prefix) {
   return lines.size();
 }
 
+size_t CountLines(const Lines& lines, const std::string& prefix) {
+  return CountFrom(lines, 0, prefix);
+}
+
+size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix) {
+  size_t count = 0;
+  for (size_t i = from; i < lines.size(); ++i) count += StartsWith(lines[i], prefix) ? 1 : 0;
+  return count;
+}
+
 void ExpectInOrder(const Lines& lines, const Lines& prefixes) {
   size_t at = 0;
   for (const std::string& prefix : prefixes) {
@@ -89,15 +99,7 @@ void ExpectInOrder(const Lines& lines, const Lines& prefixes) {
   }
 }
 
-StandinSession::StandinSession() {
-  char temp[MAX_PATH] = {};
-  GetTempPathA(sizeof temp, temp);
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ =
-      MakeFolder(std::string(temp) + "standin-" + test->test_suite_name() + "-" + test->name());
-  plugins_ = MakeFolder(folder_ + "\\Plugins");
-  settings_ = MakeFolder(folder_ + "\\settings");
-}
+StandinSession::StandinSession() : StandinSession("") {}
 
 StandinSession::StandinSession(const std::string& suffix) {
   char temp[MAX_PATH] = {};

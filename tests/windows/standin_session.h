@@ -18,6 +18,9 @@ Lines ReadLines(const std::string& path);
 bool StartsWith(const std::string& text, const std::string& prefix);
 // Index of the first line at or after from that starts with prefix; lines.size() if none.
 size_t FindFrom(const Lines& lines, size_t from, const std::string& prefix);
+// How many lines start with prefix: all of them, or those at or after from.
+size_t CountLines(const Lines& lines, const std::string& prefix);
+size_t CountFrom(const Lines& lines, size_t from, const std::string& prefix);
 // Checks that lines starting with these prefixes appear in this order.
 void ExpectInOrder(const Lines& lines, const Lines& prefixes);
 
