@@ -3,6 +3,7 @@
 // followed by it with backslashes.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #if !defined(TUNEPOST_SOURCE_DIR) || !defined(TUNEPOST_BINARY_DIR)
@@ -24,6 +25,11 @@ inline std::string TestDataPath(const std::string& relative) {
   return SystemPath(std::string(TUNEPOST_SOURCE_DIR) + "/" + relative);
 }
 
+// Programs that run side by side (tools/wine_lanes.py) each get a scratch folder of their
+// own through TUNEPOST_SCRATCH, a Unix path; alone they share the build's.
 inline std::string ScratchPath(const std::string& relative) {
-  return SystemPath(std::string(TUNEPOST_BINARY_DIR) + "/scratch/" + relative);
+  const char* own = std::getenv("TUNEPOST_SCRATCH");
+  const std::string root =
+      own && *own ? std::string(own) : std::string(TUNEPOST_BINARY_DIR) + "/scratch";
+  return SystemPath(root + "/" + relative);
 }

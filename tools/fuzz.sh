@@ -27,7 +27,8 @@ build_fuzzers() {
 
 # Seeds of a target: the engine's in its code page (the default script as it is, the test
 # scripts converted); the script file's the test scripts in each encoding; the other file
-# readers' checked in under fuzz/seeds/, made from the tests' cases.
+# readers' checked in under fuzz/seeds/, made from the tests' cases. A test script that is
+# not UTF-8 (some are, on purpose, in another encoding) is a seed as it stands.
 make_seeds() {
   local target=$1 seeds="$fuzz_dir/seeds/$1"
   rm -rf "$seeds"
@@ -36,7 +37,9 @@ make_seeds() {
     script_fuzzer)
       cp "$top/resources/default.script" "$seeds/default.script"
       for file in "$top"/tests/scripts/*.tps "$top"/cli/testdata/*.tps; do
-        iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$(basename "$file")" || return 1
+        local seed
+        seed="$seeds/$(basename "$file")"
+        iconv -f UTF-8 -t CP1251 "$file" >"$seed" 2>/dev/null || cp "$file" "$seed"
       done
       ;;
     script_file_fuzzer)
@@ -44,10 +47,13 @@ make_seeds() {
       for file in "$top"/tests/scripts/*.tps "$top"/cli/testdata/*.tps; do
         local name
         name=$(basename "$file" .tps)
-        cp "$file" "$seeds/$name.utf8"
+        cp "$file" "$seeds/$name.as-is"
+        iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$name.cp1251" 2>/dev/null || {
+          rm -f "$seeds/$name.cp1251"
+          continue
+        }
         { printf '\357\273\277' && cat "$file"; } >"$seeds/$name.utf8-mark"
-        { printf '\377\376' && iconv -f UTF-8 -t UTF-16LE "$file"; } >"$seeds/$name.utf16" &&
-          iconv -f UTF-8 -t CP1251 "$file" >"$seeds/$name.cp1251" || return 1
+        { printf '\377\376' && iconv -f UTF-8 -t UTF-16LE "$file"; } >"$seeds/$name.utf16"
       done
       cp "$top/resources/default.script" "$seeds/default.cp1251"
       ;;
@@ -76,9 +82,10 @@ scratch_dir() {
 
 fuzz() {
   local target=$1 log="$fuzz_dir/$1.log"
+  shift
   # shellcheck disable=SC2046
   TMPDIR=$(scratch_dir) "$fuzz_dir/fuzz/$target" "$fuzz_dir/corpus/$target" \
-    "$fuzz_dir/seeds/$target" $(fuzz_options "$target") -max_total_time="$seconds" \
+    "$fuzz_dir/seeds/$target" $(fuzz_options "$target") -max_total_time="$seconds" "$@" \
     -artifact_prefix="$fuzz_dir/artifacts/$target/" >"$log" 2>&1
   local status=$?
   grep -E '^#[0-9]+.*(pulse|DONE)' "$log" | tail -n 3
@@ -118,6 +125,26 @@ report() {
     return 1
   }
 }
+
+# For make test: "fuzz.sh --build" builds every target; "fuzz.sh --brief" then runs each over
+# its seeds and a few thousand inputs more, a few seconds each, so that no target can stop
+# building or running unseen. No slowest-input check there: the machine is busy with the
+# other tests.
+if [ "${1:-}" = --build ]; then
+  step "configure fuzz build" configure_fuzz
+  step "build fuzzers" build_fuzzers
+  exit 0
+fi
+if [ "${1:-}" = --brief ]; then
+  seconds=${FUZZ_SECONDS:-3}
+  step "build fuzzers" build_fuzzers
+  for target in $targets; do
+    step "seed $target" make_seeds "$target"
+    step "fuzz $target briefly" fuzz "$target" -runs=3000 >/dev/null
+    echo "  $target: $(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_dir/$target.log") inputs, no fault"
+  done
+  exit 0
+fi
 
 step "setup" "$top/tools/setup.sh"
 step "configure fuzz build" configure_fuzz

@@ -14,10 +14,13 @@ step "configure 64-bit R&Q plug-in build" configure_win64
 step "build 64-bit R&Q plug-in" build_win64
 step "configure Windows build" configure_win
 step "build Windows" build_win
+step "build fuzzers" "$top/tools/fuzz.sh" --build
 step "prepare the Wine prefix" wine_prefix
 
-rm -f "$native_dir"/results/*.xml "$asan_dir"/results/*.xml "$win_dir"/results/*.xml
+rm -f "$native_dir"/results/*.xml "$asan_dir"/results/*.xml "$win_dir"/results/*.xml \
+  "$win_dir"/results/*.parts
 trap stop_wine EXIT
+tests_started=$SECONDS
 
 echo "== native tests"
 (cd "$native_dir" && ctest --output-on-failure)
@@ -30,14 +33,23 @@ echo "== native core tests under address and undefined-behaviour sanitizers"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -R '^core_tests$')
 asan_status=$?
 
-echo "== Windows tests under Wine"
-(cd "$win_dir" && env LC_ALL=$wine_locale xvfb-run -a sh -c 'ctest --output-on-failure; status=$?; wineserver -w; exit $status')
+# Side by side, each lane a Wine with its own prefix and display (tools/wine_lanes.py). The
+# lanes mostly wait, so there are more of them than processors.
+lanes=${TEST_LANES:-$((jobs * 3 > 4 ? jobs * 3 : 4))}
+# The fuzzers briefly: make fuzz runs them for long.
+echo "== fuzzers, a few seconds each"
+"$top/tools/fuzz.sh" --brief
+fuzz_status=$?
+
+echo "== Windows tests under Wine, $lanes lanes"
+LC_ALL_WINE=$wine_locale python3 "$top/tools/wine_lanes.py" "$win_dir" "$WINEPREFIX" "$lanes"
 win_status=$?
 
 "$top/tools/summary.sh" "native=$native_dir" \
   "native under sanitizers (the core tests again)=$asan_dir" "Windows under Wine=$win_dir"
 summary_status=$?
-if [ $native_status -ne 0 ] || [ $asan_status -ne 0 ] || [ $win_status -ne 0 ] ||
+echo "time: tests $((SECONDS - tests_started)) s, make test $SECONDS s"
+if [ $native_status -ne 0 ] || [ $asan_status -ne 0 ] || [ $fuzz_status -ne 0 ] || [ $win_status -ne 0 ] ||
   [ $summary_status -ne 0 ]; then
   exit 1
 fi

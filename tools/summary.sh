@@ -15,19 +15,28 @@ for arg in "$@"; do
   for expected in "$dir"/expected-tests/*; do
     [ -e "$expected" ] || continue
     name=${expected##*/}
-    xml="$dir/results/$name.xml"
-    if [ ! -f "$xml" ]; then
-      echo "no report from $name ($label)" >&2
-      here_failed=$((here_failed + 1))
-      continue
+    # A program run in parts (tools/wine_lanes.py) leaves one report per part and the count.
+    reports=("$dir/results/$name.xml")
+    if [ -f "$dir/results/$name.parts" ]; then
+      reports=()
+      for ((part = 0; part < $(cat "$dir/results/$name.parts"); part++)); do
+        reports+=("$dir/results/$name.part$part.xml")
+      done
     fi
-    head=$(grep -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$xml" | head -n 1)
-    tests=$(echo "$head" | sed 's/.*tests="\([0-9]*\)".*/\1/')
-    fails=$(echo "$head" | sed 's/.*failures="\([0-9]*\)".*/\1/')
-    skips=$(grep -c 'result="skipped"' "$xml")
-    here_passed=$((here_passed + ${tests:-0} - ${fails:-0} - skips))
-    here_failed=$((here_failed + ${fails:-0}))
-    here_skipped=$((here_skipped + skips))
+    for xml in "${reports[@]}"; do
+      if [ ! -f "$xml" ]; then
+        echo "no report from $name ($label): ${xml##*/}" >&2
+        here_failed=$((here_failed + 1))
+        continue
+      fi
+      head=$(grep -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$xml" | head -n 1)
+      tests=$(echo "$head" | sed 's/.*tests="\([0-9]*\)".*/\1/')
+      fails=$(echo "$head" | sed 's/.*failures="\([0-9]*\)".*/\1/')
+      skips=$(grep -c 'result="skipped"' "$xml")
+      here_passed=$((here_passed + ${tests:-0} - ${fails:-0} - skips))
+      here_failed=$((here_failed + ${fails:-0}))
+      here_skipped=$((here_skipped + skips))
+    done
   done
   echo "  $label: $here_passed passed, $here_failed failed, $here_skipped skipped"
   passed=$((passed + here_passed))

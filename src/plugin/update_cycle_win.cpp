@@ -6,7 +6,7 @@
 
 #include "messenger/restore_journal_win.h"
 #include "messenger/status_control.h"
-#include "plugin/ApolloCommands.h"
+#include "plugin/apollo_commands.h"
 #include "plugin/gen_tunepost.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/sole_owner_win.h"

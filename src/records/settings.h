@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/client.h"
-#include "records/text.h"
+#include "records/client_slot.h"
+#include "records/text_type.h"
 #include "records/track.h"
 
 // Settings are addressed by the id of the dialog control that edits them.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "records/client.h"
+#include "records/client_slot.h"
 #include "records/track.h"
 
 class TMathParser;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/text.h"
+#include "records/text_type.h"
 
 // The line end of every text file the plug-in reads and writes, as the system's own programs
 // write it.

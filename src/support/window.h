@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "records/window.h"
+#include "records/window_identity.h"
 #include "support/text.h"
 
 // The most windows one list holds: the client slots are as many.

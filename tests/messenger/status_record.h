@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/client.h"
+#include "records/client_slot.h"
 
 inline TStatus Status(int32_t picture, const Text& status, const Text& status2) {
   TStatus result;

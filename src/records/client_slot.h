@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "records/text.h"
-#include "records/window.h"
+#include "records/text_type.h"
+#include "records/window_identity.h"
 
 // One extended status. Picture is the index in the client's picture list: 0 none, -1 when
 // the list has no selection.

@@ -2,7 +2,7 @@
 // as last read.
 #pragma once
 
-#include "records/text.h"
+#include "records/text_type.h"
 
 #ifdef _WIN32
 #include <windows.h>
