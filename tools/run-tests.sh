@@ -35,7 +35,7 @@ asan_status=$?
 
 # Side by side, each lane a Wine with its own prefix and display (tools/wine_lanes.py). The
 # lanes mostly wait, so there are more of them than processors.
-lanes=${TEST_LANES:-$((jobs * 3 > 4 ? jobs * 3 : 4))}
+lanes=${TEST_LANES:-$((jobs * 4 > 4 ? jobs * 4 : 4))}
 # The fuzzers briefly: make fuzz runs them for long.
 echo "== fuzzers, a few seconds each"
 "$top/tools/fuzz.sh" --brief
