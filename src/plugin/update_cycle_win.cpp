@@ -256,9 +256,8 @@ void StartUpdateTimer(HWND window) {
 
 namespace {
 
-// What came in the middle of the cycle is carried out at its end. After a closing message
-// nothing arms the timer; nor after a quit that came meanwhile (the session's end: the player
-// quits its plug-ins inside the message).
+// A closing message that came in the middle of the cycle is carried out now; nothing arms
+// the timer after it.
 bool CloseIfAwaited() {
   if (!CloseAwaited) return false;
   CloseAwaited = false;
@@ -270,6 +269,9 @@ bool CloseIfAwaited() {
   return true;
 }
 
+// What came in the middle of the cycle is carried out at its end. Nothing arms the timer
+// after a quit that came meanwhile either (the session's end: the player quits its plug-ins
+// inside the message).
 void EndCycle() {
   // A restart command inside the cycle cleared the count already.
   if (BusyCount > 0) --BusyCount;
