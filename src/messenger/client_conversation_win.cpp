@@ -10,9 +10,14 @@ namespace {
 // restore inside a cycle), each restoring the outer one when it ends.
 ClientOperation::State* gRunning = nullptr;
 
-bool SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+// How the player's thread waits for a client: SMTO_BLOCK takes no message that another thread
+// sends meanwhile, so that nothing (a closing message, the dialog's command) works on the
+// slots while a write is half done; those messages wait for the answer, or the limit.
+// SMTO_NORMAL takes them, for a request whose answer comes back as a message of its own.
+bool SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT waiting,
+                   LRESULT& answer) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL,
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG | waiting,
                            kClientAnswerLimitMs, &result)) {
     return false;
   }
@@ -82,7 +87,9 @@ DWORD ProcessOfWindow(HWND window) {
   return process;
 }
 
-LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT SendInOperation(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT waiting) {
   if (window == nullptr) return 0;
   ClientOperation::State* running = gRunning;
   DWORD process = running != nullptr && IsKnownWindow(*running, window) ? running->process
@@ -99,10 +106,21 @@ LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Remember(state, window);
   if (!state.probed) {
     state.probed = true;
-    if (!SendWithLimit(window, WM_NULL, 0, 0, answer)) return MarkUnanswered(state);
+    if (!SendWithLimit(window, WM_NULL, 0, 0, waiting, answer)) return MarkUnanswered(state);
   }
-  if (!SendWithLimit(window, message, wParam, lParam, answer)) return MarkUnanswered(state);
+  if (!SendWithLimit(window, message, wParam, lParam, waiting, answer))
+    return MarkUnanswered(state);
   return answer;
+}
+
+}  // namespace
+
+LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendInOperation(window, message, wParam, lParam, SMTO_BLOCK);
+}
+
+LRESULT AskClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendInOperation(window, message, wParam, lParam, SMTO_NORMAL);
 }
 
 bool ClientAnswers() {

@@ -53,8 +53,12 @@ class ClientOperation {
 
 // Sends a message to a client window and answers what it answered; 0 when it did not
 // answer in time, or when an earlier message of the same operation went unanswered. The
-// plug-in's own windows are sent to without a limit.
+// plug-in's own windows are sent to without a limit. While it waits, the player's window
+// takes no message another program sends it: those come after the answer.
 LRESULT SendToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a request whose answer the client sends back to a window of the module's, as
+// a message of its own: the wait takes messages sent meanwhile.
+LRESULT AskClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // False once a message of the running operation went unanswered: nothing read from the
 // client in it may be taken for what the client shows, nor anything written for done.
 bool ClientAnswers();

@@ -74,14 +74,18 @@ bool Unescaped(const Text& field, Text& text) {
   return text.size() <= kJournalTextLimit;
 }
 
-// Every number of the journal, pictures and the entry count, has at most three digits.
-constexpr size_t kNumberDigits = 3;
+// The most digits a number between the bounds is written with: three for a picture, four for
+// the entry count, whose limit has four.
+size_t DigitsWithin(int32_t low, int32_t high) {
+  const int32_t widest = low < 0 && -low > high ? -low : high;
+  return std::to_string(widest).size();
+}
 
 // Only the number's own spelling is accepted (no sign "+", no leading zeros, no blanks), so
 // a damaged digit string cannot pass as another number.
 bool ParseNumber(const Text& field, int32_t low, int32_t high, int32_t& value) {
   const size_t start = !field.empty() && field[0] == '-' ? 1 : 0;
-  if (field.size() == start || field.size() > start + kNumberDigits) return false;
+  if (field.size() == start || field.size() > start + DigitsWithin(low, high)) return false;
   value = 0;
   for (size_t i = start; i < field.size(); ++i) {
     if (field[i] < '0' || field[i] > '9') return false;

@@ -68,8 +68,8 @@ bool Ask(HWND link, RnqLinkRequest& request, RnqLinkAnswer& answer) {
   data.cbData = static_cast<DWORD>(bytes.size());
   data.lpData = const_cast<char*>(bytes.data());
   const LRESULT taken =
-      SendToClient(link, WM_COPYDATA, reinterpret_cast<WPARAM>(answerWindow.handle()),
-                   reinterpret_cast<LPARAM>(&data));
+      AskClient(link, WM_COPYDATA, reinterpret_cast<WPARAM>(answerWindow.handle()),
+                reinterpret_cast<LPARAM>(&data));
   if (!ClientAnswers()) return false;
   if (taken != TRUE || !DecodeRnqLinkAnswer(answerWindow.bytes(), answer) ||
       answer.Number != request.Number || answer.Operation != request.Operation) {

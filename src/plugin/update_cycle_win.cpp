@@ -31,6 +31,28 @@ constexpr UINT kBalloonClick = WM_USER + 5;
 // Without a usable DelayV the cycle runs every 5 seconds.
 constexpr int32_t kDefaultDelaySeconds = 5;
 
+// A message can reach the host window in the middle of a cycle: the cycle's own queries, and
+// what other threads send while the cycle waits for a request's answer (our R&Q plug-in's)
+// or for the shell. A closing message, or the dialog's menu command, then waits for the
+// cycle's end: run at once, it would give back, or take, slots the cycle is working on.
+bool CycleRunning = false;
+bool CloseAwaited = false;
+bool ConfigAwaited = false;
+
+// Marks the cycle from its start to its end, on every path.
+class CycleRun {
+ public:
+  CycleRun() { CycleRunning = true; }
+  ~CycleRun() { CycleRunning = false; }
+  CycleRun(const CycleRun&) = delete;
+  CycleRun& operator=(const CycleRun&) = delete;
+};
+
+// From the session's query to its end (or its calling off): the clients have the user's
+// status back, and no cycle writes the track again, however long another program holds the
+// session's end up.
+bool SessionEnding = false;
+
 // The cycle's work on the clients.
 void TendClients() {
   // While the user has paused posting, the clients keep their own status: no slot is taken
@@ -45,7 +67,7 @@ void TendClients() {
     DiscoverClients();
     if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {
       for (TClient& slot : CurrentSettings.ClientSlots) {
-        if (!PostingPaused) ApplyStatus(slot, CurrentSettings.CurrentTexts);
+        if (!PostingPaused && !CloseAwaited) ApplyStatus(slot, CurrentSettings.CurrentTexts);
       }
     }
   }
@@ -164,20 +186,40 @@ void ForgetHostWindow() {
   PreviousWindowProc = nullptr;
 }
 
+void CloseNow(HWND window) {
+  StopUpdateTimer(window);
+  if (SettingChecked(SaveRestore)) RestoreAllSlots();
+}
+
+void OnClosing(HWND window) {
+  if (CycleRunning) {
+    CloseAwaited = true;
+    return;
+  }
+  CloseNow(window);
+}
+
+void OpenConfiguration() {
+  if (CycleRunning) {
+    ConfigAwaited = true;
+    return;
+  }
+  HostRecord.config();
+}
+
 void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) return ForgetHostWindow();
   // A player that accepted WM_CLOSE destroyed its window inside it: the closing restore ran at
   // WM_DESTROY and nothing may arm the timer again.
   if (!IsWindow(window)) return;
   CloseOutlived = message == WM_CLOSE;
-  if (IsClosingMessage(message, wParam)) {
-    StopUpdateTimer(window);
-    if (SettingChecked(SaveRestore)) RestoreAllSlots();
-    return;
-  }
+  // The session's end is asked for: held until it is told to be carried out or called off.
+  if (message == WM_QUERYENDSESSION) SessionEnding = true;
+  if (message == WM_ENDSESSION) SessionEnding = false;
+  if (IsClosingMessage(message, wParam)) return OnClosing(window);
   if (message == TaskbarCreatedMessage()) SetUpTrayIcon();
   if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kMenuCommandId) {
-    HostRecord.config();
+    OpenConfiguration();
   }
   if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kPauseCommandId) {
     TogglePostingPause();
@@ -203,7 +245,7 @@ void StopUpdateTimer(HWND) {
 }
 
 void StartUpdateTimer(HWND window) {
-  if (BusyCount > 0) return;
+  if (BusyCount > 0 || SessionEnding) return;
   UINT interval = UpdateInterval();
   if (CurrentSettings.UpdateTimerId != 0) StopUpdateTimer(window);
   HWND timerWindow = TimerWindow();
@@ -212,6 +254,38 @@ void StartUpdateTimer(HWND window) {
       static_cast<uint32_t>(SetTimer(timerWindow, kUpdateTimerId, interval, UpdateTick));
 }
 
+namespace {
+
+// A closing message that came in the middle of the cycle is carried out now; nothing arms
+// the timer after it.
+bool CloseIfAwaited() {
+  if (!CloseAwaited) return false;
+  CloseAwaited = false;
+  ConfigAwaited = false;
+  try {
+    CloseNow(HostWindow());
+  } catch (...) {
+  }
+  return true;
+}
+
+// What came in the middle of the cycle is carried out at its end. Nothing arms the timer
+// after a quit that came meanwhile either (the session's end: the player quits its plug-ins
+// inside the message).
+void EndCycle() {
+  // A restart command inside the cycle cleared the count already.
+  if (BusyCount > 0) --BusyCount;
+  if (CloseIfAwaited() || !HostHookActive) return;
+  HWND host = HostWindow();
+  StartUpdateTimer(host);
+  if (ConfigAwaited) {
+    ConfigAwaited = false;
+    HostRecord.config();
+  }
+}
+
+}  // namespace
+
 void CALLBACK UpdateTick(HWND, UINT, UINT_PTR timerId, DWORD) {
   try {
     if (timerId != kUpdateTimerId) return;
@@ -219,10 +293,15 @@ void CALLBACK UpdateTick(HWND, UINT, UINT_PTR timerId, DWORD) {
     ++BusyCount;
     // A cycle found disabled stays stopped, still counted busy, until the next restart.
     if (!SettingChecked(Enable) || !ScriptEngine) return;
-    RunCycle();
-    --BusyCount;
-    StartUpdateTimer(HostWindow());
+    {
+      CycleRun run;
+      RunCycle();
+    }
+    EndCycle();
   } catch (...) {
+    // A cycle that stopped part-way leaves the timer stopped; a close that waited for it
+    // comes all the same.
+    CloseIfAwaited();
   }
 }
 

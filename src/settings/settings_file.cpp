@@ -105,17 +105,14 @@ Text FolderOf(const Text& base) {
 // settings file failed after it and the old script could not be put back.
 enum class Replaced { Both, Neither, ScriptOnly };
 
-bool WriteWhole(const Text& path, const Text& bytes) {
-  return WriteFileBytes(path, bytes.data(), static_cast<uint32_t>(bytes.size()), false);
-}
-
 // The script file as it is, kept beside it until the save is whole; with no script file
-// there, no copy, and a stale one from an earlier save cut short is gone.
+// there, no copy, and a stale one from an earlier save cut short is gone. The copy is
+// replaced whole too: a load that finds it puts it back, so it is never a part.
 bool KeepScriptBackup(const Text& scriptPath, const Text& backup, bool& hadScript) {
   hadScript = FileExists(scriptPath);
   if (!hadScript) return RemoveFile(backup);
   Text bytes;
-  return ReadSharedFile(scriptPath, bytes) && WriteWhole(backup, bytes);
+  return ReadSharedFile(scriptPath, bytes) && ReplaceFileBytes(backup, bytes);
 }
 
 // Takes back the script a save put in place: the old one from its copy, or none when there
@@ -152,6 +149,22 @@ Replaced ReplaceBoth(const Text& iniPath, const Text& ini, const Text& scriptPat
   // Where the old script could not go back, its copy is all that is left of it.
   if (script && replaced != Replaced::ScriptOnly) RemoveFile(scriptBackup);
   return replaced;
+}
+
+// A save cut short (the player ended between its steps) left the old script's copy beside
+// the files: the copy is the save's journal. While the settings file's new content still
+// waits beside it, the settings file never took its place, so the old script goes back and
+// the old pair is whole (the script may or may not have moved yet). Once the settings file
+// has taken its place, the script had before it: the new pair is whole and the copy goes.
+void SettleCutShortSave(const Text& base) {
+  const Text scriptPath = ScriptFileOf(base);
+  const Text backup = scriptPath + kBackupSuffix;
+  if (!FileExists(backup)) return;
+  if (ReplacementPending(SettingsFileOf(base))) {
+    MoveFileReplacing(backup, scriptPath);
+  } else {
+    RemoveFile(backup);
+  }
 }
 
 // After a save that wrote the script but not the settings file, the file holds the script
@@ -263,6 +276,9 @@ void LoadSettings() {
   // Loading never fails: what was read up to an error is kept.
   try {
     ForgetSettingsPlace();
+    for (const Text& base : {BesideModuleBase(), PlayerFolderBase()}) {
+      if (!base.empty()) SettleCutShortSave(base);
+    }
     CopySettings(DefaultSettings, CurrentSettings);
     const Text iniPath = SettingsFilePath();
     ReadSettingsFile(CurrentSettings, iniPath, ReadLanguage(iniPath));

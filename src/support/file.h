@@ -52,6 +52,9 @@ class TFileReplacement {
 
 // Both steps of a replacement at once.
 bool ReplaceFileBytes(const Text& path, const Text& bytes);
+// Whether a replacement of the file was begun and did not end: its temporary is there, left
+// by a run that ended half-way or by a replacement that is to be finished or undone.
+bool ReplacementPending(const Text& path);
 // True when the file is gone afterwards, also when there was none.
 bool RemoveFile(const Text& path);
 // Puts the file `from` in the place of `to` in one step, replacing a file there.

@@ -3,7 +3,15 @@
 #include "support/file.h"
 #include "support/system.h"
 
-TFileReplacement::TFileReplacement(const Text& path) : path_(path), temporary_(path + ".new") {}
+namespace {
+
+Text TemporaryOf(const Text& path) {
+  return path + ".new";
+}
+
+}  // namespace
+
+TFileReplacement::TFileReplacement(const Text& path) : path_(path), temporary_(TemporaryOf(path)) {}
 
 TFileReplacement::~TFileReplacement() {
   if (!placed_) SysDeleteFile(temporary_);
@@ -16,6 +24,11 @@ bool TFileReplacement::Write(const Text& bytes) {
 bool TFileReplacement::PutInPlace() {
   placed_ = SysReplaceFile(temporary_, path_);
   return placed_;
+}
+
+bool ReplacementPending(const Text& path) {
+  SysFileInfo info;
+  return SysFileAttributes(TemporaryOf(path), info) && !info.isFolder;
 }
 
 bool ReplaceFileBytes(const Text& path, const Text& bytes) {

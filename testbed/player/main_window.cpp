@@ -160,10 +160,21 @@ void OnClose(PlayerContext& player, HWND window) {
   DestroyWindow(window);
 }
 
-// Windows is shutting down: the player lets its plug-ins quit while its window still exists
-// and ends there, without destroying the window or freeing a module.
+// Windows asks whether the session may end: the player answers what it answers a close,
+// IPC_HOOK_OKTOQUIT, which a plug-in's subclass may refuse.
+LRESULT OnQueryEndSession(PlayerContext& player, HWND window) {
+  player.log.Write(LogLine("message").Word("name", "WM_QUERYENDSESSION"));
+  return SendMessageW(window, kIpcMessage, 0, kIpcHookOkToQuit) != 0 ? TRUE : FALSE;
+}
+
+// Windows is shutting down: the player stops, lets its plug-ins quit while its window still
+// exists and ends there, without destroying the window or freeing a module.
 void OnEndSession(PlayerContext& player) {
   player.log.Write(LogLine("message").Word("name", "WM_ENDSESSION"));
+  if (player.transport.state != PlayState::kStopped) {
+    player.transport.Stop();
+    player.log.Write(LogLine("playback stop").Number("position", player.transport.position));
+  }
   if (player.plugins) player.plugins->QuitAll();
   player.log.Write(LogLine("player exit").Number("code", 0));
   ExitProcess(0);
@@ -201,6 +212,8 @@ LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam
     case WM_CLOSE:
       OnClose(player, window);
       return 0;
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession(player, window);
     case WM_ENDSESSION:
       if (wParam) OnEndSession(player);
       return 0;

@@ -146,6 +146,27 @@ TEST(RestoreJournal, EntriesNoReaderWouldAcceptAreLeftOut) {
   ExpectRoundTrip({longest}, "a text at the limit, each byte escaped");
 }
 
+// Every journal the writer makes is read back, up to the most entries it holds: a count of
+// four digits included. Entries beyond the limit are left out, so the count never exceeds it.
+TEST(RestoreJournal, AsManyEntriesAsTheLimitAllowsAreReadBack) {
+  const TJournalEntry good = TwoSlots()[0];
+  const struct {
+    int32_t written;
+    size_t kept;
+  } cases[] = {{999, 999},
+               {1000, 1000},
+               {kJournalEntryLimit, kJournalEntryLimit},
+               {kJournalEntryLimit + 1, kJournalEntryLimit}};
+  for (const auto& c : cases) {
+    const std::vector<TJournalEntry> entries(static_cast<size_t>(c.written), good);
+    const Text text = JournalText(entries);
+    std::vector<TJournalEntry> back;
+    EXPECT_TRUE(ParseJournal(text, back)) << c.written << " entries written";
+    EXPECT_EQ(back.size(), c.kept) << c.written << " entries written";
+    EXPECT_NE(text.find("end\t" + std::to_string(c.kept) + "\r\n"), Text::npos) << c.written;
+  }
+}
+
 TEST(RestoreJournal, AJournalCutAnywhereIsRefused) {
   const Text whole = JournalText(TwoSlots());
   std::vector<TJournalEntry> entries;

@@ -155,6 +155,59 @@ TEST_F(SettingsPlace, AScriptWriteThatFailsHalfWayKeepsTheOldScript) {
   EXPECT_EQ(ReadFileText(ModuleBase() + ".script"), "Status=\"old\"");
 }
 
+// The player ends (a crash, a power cut) at each point of a save: the files are left as the
+// save had them then. The next load finds one save whole, the old or the new, and settles
+// the files so that the load after it reads the same.
+TEST_F(SettingsPlace, ASaveCutShortLoadsWholeOldOrWholeNew) {
+  const Text ini = ModuleBase() + ".ini", script = ModuleBase() + ".script";
+  PlayerSettingsFolder.clear();
+  CurrentSettings.Values[DelayV] = "15";
+  CurrentSettings.Script = "Status=\"old\"";
+  ASSERT_TRUE(SaveSettings());
+  const Text oldIni = ReadFileText(ini), oldScript = ReadFileText(script);
+  CurrentSettings.Values[DelayV] = "30";
+  CurrentSettings.Script = "Status=\"new\"";
+  ASSERT_TRUE(SaveSettings());
+  const Text newIni = ReadFileText(ini), newScript = ReadFileText(script);
+
+  const Text none = "none";
+  const struct {
+    const char* point;
+    Text ini, script, iniNew, scriptNew, scriptOld;
+    bool isNew;
+  } cases[] = {
+      {"new files and the old script's copy written", oldIni, oldScript, newIni, newScript,
+       oldScript, false},
+      {"the script moved, the settings file not yet", oldIni, newScript, newIni, none, oldScript,
+       false},
+      {"both moved, the old script's copy not yet removed", newIni, newScript, none, none,
+       oldScript, true},
+  };
+  for (const auto& c : cases) {
+    const struct {
+      Text path, bytes;
+    } files[] = {{ini, c.ini},
+                 {script, c.script},
+                 {ini + ".new", c.iniNew},
+                 {script + ".new", c.scriptNew},
+                 {script + ".old", c.scriptOld}};
+    for (const auto& file : files) {
+      std::remove(file.path.c_str());
+      if (file.bytes != none) {
+        ASSERT_TRUE(WriteFileBytes(file.path, file.bytes.data(),
+                                   static_cast<uint32_t>(file.bytes.size()), false));
+      }
+    }
+    for (int load = 1; load <= 2; ++load) {
+      LoadSettings();
+      EXPECT_EQ(SettingText(DelayV), c.isNew ? "30" : "15") << c.point << ", load " << load;
+      EXPECT_EQ(CurrentSettings.Script, c.isNew ? "Status=\"new\"" : "Status=\"old\"")
+          << c.point << ", load " << load;
+    }
+    EXPECT_FALSE(FileExists(script + ".old")) << c.point << ": settled";
+  }
+}
+
 TEST_F(SettingsPlace, TheWriteProbeNeverTakesAUsersFile) {
   const Text mine = root_ + Sep() + "module" + Sep() + "tunepost-write-test.tmp";
   ASSERT_TRUE(WriteTextFile(mine, "mine", false));

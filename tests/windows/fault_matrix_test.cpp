@@ -667,4 +667,64 @@ TEST_F(LockedModuleFolder, ACrashWithTheSettingsWhereThePluginMayNotWrite) {
   ExpectACrashMended("[ICQ client status]\r\nLang=Russian\r\n");
 }
 
+// Another program closes the player, or Windows ends the session, while the module waits for
+// a client inside a write: QIP takes longer than the module's limit over the track's
+// confirmation, and the closing message comes in the middle of that wait. It waits for the
+// write; then the user's own status comes back, and no cycle runs after it.
+class ClosingInsideAWrite : public FaultMatrix {
+ protected:
+  // The second confirmation is the track's: the first is the compatible write's empty
+  // status. The closing message comes well inside the module's second of waiting, once the
+  // client is in its handler.
+  void PlayIntoASlowConfirmation(ClientProcess& qip) {
+    ASSERT_TRUE(qip.Run("slow 1100 ok 2\n"));
+    Play();
+    ASSERT_TRUE(qip.WaitForLine("slow target=ok", kWaitMs));
+    Sleep(300);
+  }
+  // Sent from this process, as another program or the system sends it, and answered.
+  static LRESULT SendToPlayer(UINT message, WPARAM wParam) {
+    HWND player = FindWindowA("Winamp v1.x", nullptr);
+    EXPECT_NE(player, nullptr);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(player, message, wParam, 0, SMTO_NORMAL, 30000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  // The player's log lines after the first one starting with prefix, which must be there.
+  size_t CyclesAfter(const std::string& prefix) {
+    const Lines log = session_.Log();
+    const size_t at = FindFrom(log, 0, prefix);
+    EXPECT_LT(at, log.size()) << prefix;
+    return CountFrom(log, at, "report ");
+  }
+};
+
+TEST_F(ClosingInsideAWrite, AnotherProgramClosesThePlayer) {
+  auto qip = StartQip("131");
+  PlayIntoASlowConfirmation(*qip);
+  SendToPlayer(WM_CLOSE, 0);
+  EXPECT_EQ(session_.Finish(), 0u);
+  EXPECT_EQ(CyclesAfter("message name=WM_CLOSE"), 0u) << "a cycle after the close";
+  ExpectUsersQip(*qip, "131");
+  EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
+}
+
+// Between the session's query and its end (another program may hold the end up for long),
+// the clients keep the user's status: no cycle writes the track again.
+TEST_F(ClosingInsideAWrite, TheSessionEnds) {
+  auto qip = StartQip("132");
+  PlayIntoASlowConfirmation(*qip);
+  EXPECT_EQ(SendToPlayer(WM_QUERYENDSESSION, 0), TRUE);
+  const size_t cycles = Cycles();
+  ExpectUsersQip(*qip, "132");
+  // A cycle comes every second while the timer runs.
+  Sleep(3000);
+  EXPECT_EQ(Cycles(), cycles) << "a cycle between the query and the end";
+  ExpectUsersQip(*qip, "132");
+  SendToPlayer(WM_ENDSESSION, TRUE);
+  EXPECT_EQ(session_.Finish(), 0u);
+  ExpectUsersQip(*qip, "132");
+  EXPECT_EQ(GetFileAttributesA(Journal().c_str()), INVALID_FILE_ATTRIBUTES) << "journal left";
+}
+
 }  // namespace

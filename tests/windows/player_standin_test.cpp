@@ -332,6 +332,22 @@ TEST_F(StandinPlayer, SessionEndQuitsPluginsWhileTheWindowExists) {
   EXPECT_FALSE(HasLine(out, "detach")) << "the process's end is no unload";
 }
 
+// The session's query answers what IPC_HOOK_OKTOQUIT says: a plug-in that refuses keeps the
+// session (and the player) going, and WM_ENDSESSION then says the session goes on. At the
+// session's end the playback stops before the plug-ins quit.
+TEST_F(StandinPlayer, TheSessionsQueryAsksThePlugins) {
+  AddProbe("gen_probe.dll", "refuse_close=1\r\nquiet=1\r\n");
+  ASSERT_EQ(Run(ThreeEntryPlaylist(), "play\nendsession\nlog after\nendsession\n"), 0u);
+  const Lines log = Log();
+  ExpectInOrder(log,
+                {"command id=40045", "message name=WM_QUERYENDSESSION", "endsession query answer=0",
+                 "mark text=\"after\"", "message name=WM_QUERYENDSESSION", "query code=2001",
+                 "endsession query answer=1", "message name=WM_ENDSESSION", "playback stop",
+                 "plugin quit", "player exit code=0"});
+  EXPECT_EQ(CountLines(log, "message name=WM_ENDSESSION"), 1u) << "the refused one says FALSE";
+  EXPECT_EQ(CountLines(Probe("gen_probe.dll"), "refused close"), 1u);
+}
+
 // The caption keeps characters outside the ANSI code page while every subclass is a Unicode
 // one; one plug-in subclassing with the ANSI functions turns the window into an ANSI window.
 // "Ł" is in neither code page 1251 nor 1252.
