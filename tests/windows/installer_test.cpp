@@ -2,9 +2,11 @@
 // stand-in player as winamp.exe, the player loading the module from there and running a
 // cycle, the user's files left alone, the player's folder found from the registry, a running
 // player closed first, the English dialog texts made the language in use, and the uninstall
-// with and without the user's settings. The R&Q plug-in: the build of R&Q's own bitness into
-// its plugins folder, nothing into a folder without R&Q, and the uninstall taking that one
-// file back.
+// with and without the user's settings, and a Plugins folder it made taken back. The R&Q
+// plug-in: the build of R&Q's own bitness into its plugins folder, nothing into a folder
+// without R&Q (the player's plug-in installed all the same), and the uninstall taking that
+// one file back. The wizard in both its languages: what each component is for, the English
+// texts ticked in English, and the finish page's text shown whole.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which it builds on.
