@@ -889,6 +889,32 @@ TEST_F(Installer, ARefusedRnqFolderStillGetsThePlayersPlugin) {
   }
 }
 
+// R&Q's folder page takes a folder only when the installer can serve the R&Q in it: one whose
+// bitness cannot be told (a renamed program beside a program of the other kind) is refused
+// there with the reason, and the page stays for another folder.
+TEST_F(Installer, TheRnqFolderPageSaysWhenRnqsBitnessCannotBeTold) {
+  if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  const std::string rnq = MakeRnqFolder("R&Q-both", "R&Q-1128.exe", false);
+  WriteBytes(rnq + "\\updater.exe", PeHeaders(0x8664));
+  CreateDirectoryA((rnq + "\\plugins").c_str(), nullptr);
+  Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /RNQ=" + rnq + " /D=" + player_);
+  HWND frame = OpenFolderPage(wizard, player_);
+  ASSERT_NE(frame, nullptr) << "no folder page";
+  PressButton(frame, IDOK);
+  ASSERT_TRUE(ShowsText(frame, rnq)) << "no R&Q folder page: " << AllTexts(frame);
+  PressButton(frame, IDOK);
+  HWND box = WaitForProcessDialog(wizard.pid(), "R&Q", 10000, frame);
+  ASSERT_NE(box, nullptr) << "the refusal says nothing";
+  const std::string text = AllTexts(box);
+  EXPECT_NE(text.find(rnq), std::string::npos) << text;
+  EXPECT_NE(text.find("не удалось определить"), std::string::npos) << text;
+  PressButton(box, IDOK);
+  EXPECT_TRUE(ShowsText(frame, rnq, 2000)) << "the R&Q folder page stays";
+  wizard.End();
+  EXPECT_FALSE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
+}
+
 // The uninstaller takes back the one file it put into R&Q's folder: the user's other
 // plug-ins stay, and so does the plugins folder, unless the installer made it and it is empty.
 TEST_F(Installer, UninstallRemovesOnlyTheRnqPlugin) {
