@@ -16,15 +16,18 @@
 ;   and makes English the language in use;
 ;   /TESTER also installs the script tester; /RNQ=FOLDER also puts the R&Q plug-in into that
 ;   R&Q folder's plugins (quoted when the folder has spaces); /D=FOLDER the player's folder
-;   (last, no quotes).
+;   (last, no quotes). The wizard in English offers the English texts ticked; a silent
+;   install adds them only with /ENGLISH.
 ; Command line of the uninstaller: /S silent; /REMOVESETTINGS also removes the settings and
 ;   the script without asking (a silent uninstall keeps them otherwise), from both places the
 ;   plug-in keeps them: beside the module, and the Plugins subfolder of the player's settings
 ;   folder (paths.ini's inidir in the player's folder, else %APPDATA%\Winamp).
-; Exit codes: 0 done, 1 cancelled by the user, 2 failed (no player in the folder, no R&Q.exe
-;   or RnQ.exe in the R&Q folder given, the player would not close, a file could not be
-;   written or removed). A folder checked before anything is written: a failed check leaves
-;   the player's and R&Q's folders as they were.
+; Exit codes: 0 done, 1 cancelled by the user, 2 failed (no player in the folder, the player
+;   would not close, a file could not be written or removed), 3 the player's plug-in is
+;   installed but the R&Q plug-in is not (the R&Q folder given holds no R&Q, or an R&Q of a
+;   bitness this installer has no build for or cannot tell, or R&Q held the file and the user
+;   cancelled); the installation's details say which. A folder is checked before anything is
+;   written into it: a refused one is left as it was.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -82,7 +85,8 @@ VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} setup (ICQ client statu
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT} developers"
 
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_NODESC
+; The description under the list, which keeps the list's whole width for the names.
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_COMPONENTS
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(DirectoryText)"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseFolderWithoutPlayer
@@ -90,6 +94,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT} developers"
 !ifdef RNQ_COMPONENT
 ; R&Q's folder: a page of its own, shown only when the R&Q plug-in is to be installed.
 Var RnqFolder
+; 1 once the folder given is refused: the player's plug-in goes on without it.
+Var RnqRefused
 !define MUI_PAGE_HEADER_TEXT "$(RnqPageTitle)"
 !define MUI_PAGE_HEADER_SUBTEXT "$(RnqPageSubtitle)"
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(RnqDirectoryText)"
@@ -109,6 +115,7 @@ Var RnqNote
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
 !endif
 !define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW MakeRoomForTheFinishText
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenGuide)"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION OpenGuide
@@ -130,6 +137,12 @@ LangString EnglishSection ${LANG_RUSSIAN} "Английские надписи �
 LangString EnglishSection ${LANG_ENGLISH} "English texts for the settings dialog"
 LangString TesterSection ${LANG_RUSSIAN} "Проверка скриптов из командной строки"
 LangString TesterSection ${LANG_ENGLISH} "Script tester for the command line"
+LangString PluginDescription ${LANG_RUSSIAN} "gen_tunepost.dll в папку Plugins Winamp: пишет играющую композицию в статус QIP и R&&Q."
+LangString PluginDescription ${LANG_ENGLISH} "gen_tunepost.dll into Winamp's Plugins folder: it posts the playing track to QIP and R&&Q."
+LangString EnglishDescription ${LANG_RUSSIAN} "Окно настроек модуля будет на английском; выбрать язык можно и потом, в самом окне."
+LangString EnglishDescription ${LANG_ENGLISH} "The plug-in's settings dialog speaks English; the dialog itself can switch the language later."
+LangString TesterDescription ${LANG_RUSSIAN} "tunepost-script.exe рядом с модулем: прогоняет ваш скрипт без Winamp, как кнопка Test."
+LangString TesterDescription ${LANG_ENGLISH} "tunepost-script.exe beside the plug-in: runs your script without Winamp, as the Test button does."
 LangString FinishTitle ${LANG_RUSSIAN} "Tunepost Open установлен"
 LangString FinishTitle ${LANG_ENGLISH} "Tunepost Open is installed"
 LangString FinishText ${LANG_RUSSIAN} "Запустите Winamp. Модуль находится в его настройках: Preferences, Plug-ins, General Purpose, $\"ICQ client status$\" (кнопка Configure открывает настройки модуля).$\r$\n$\r$\nЕго пункты есть и в главном меню Winamp: настройки и пауза записи в статус."
@@ -151,18 +164,24 @@ LangString RnqBusy ${LANG_ENGLISH} "R&Q holds $0 open. Close R&Q and choose Retr
 !ifdef RNQ_COMPONENT
 LangString RnqSection ${LANG_RUSSIAN} "Модуль для R&Q"
 LangString RnqSection ${LANG_ENGLISH} "The R&Q plug-in"
+LangString RnqDescription ${LANG_RUSSIAN} "tunepost_rnq.dll в папку plugins R&&Q: через него статус меняют R&&Q 1124-1128 (2014-2018)."
+LangString RnqDescription ${LANG_ENGLISH} "tunepost_rnq.dll into R&&Q's plugins folder: R&&Q 1124-1128 (2014-2018) set their status through it."
 LangString RnqPageTitle ${LANG_RUSSIAN} "Папка R&&Q"
 LangString RnqPageTitle ${LANG_ENGLISH} "R&&Q's folder"
 LangString RnqPageSubtitle ${LANG_RUSSIAN} "Куда положить модуль для R&&Q."
 LangString RnqPageSubtitle ${LANG_ENGLISH} "Where the R&&Q plug-in goes."
-LangString RnqDirectoryText ${LANG_RUSSIAN} "Выберите папку, из которой запускается R&&Q (в ней есть R&&Q.exe или RnQ.exe). Модуль tunepost_rnq.dll будет скопирован в её подпапку plugins; R&&Q 1124-1128 меняет через него свой расширенный статус."
-LangString RnqDirectoryText ${LANG_ENGLISH} "Choose the folder R&&Q runs from (the one holding R&&Q.exe or RnQ.exe). The plug-in tunepost_rnq.dll is copied into its plugins folder; R&&Q 1124-1128 sets its extended status through it."
+LangString RnqDirectoryText ${LANG_RUSSIAN} "Выберите папку, из которой запускается R&&Q (в ней есть R&&Q.exe, RnQx64.exe или папка plugins). Модуль tunepost_rnq.dll будет скопирован в её подпапку plugins; R&&Q 1124-1128 меняет через него свой расширенный статус."
+LangString RnqDirectoryText ${LANG_ENGLISH} "Choose the folder R&&Q runs from (the one holding R&&Q.exe, RnQx64.exe or a plugins folder). The plug-in tunepost_rnq.dll is copied into its plugins folder; R&&Q 1124-1128 sets its extended status through it."
 LangString RnqFolderLabel ${LANG_RUSSIAN} "Папка R&&Q"
 LangString RnqFolderLabel ${LANG_ENGLISH} "R&&Q's folder"
-LangString NoRnq ${LANG_RUSSIAN} "В папке $RnqFolder нет ни R&Q.exe, ни RnQ.exe, поэтому модуль для R&Q туда не устанавливается: R&Q загружает модули только из папки plugins рядом со своей программой. Выберите папку, из которой запускается R&Q."
-LangString NoRnq ${LANG_ENGLISH} "$RnqFolder holds neither R&Q.exe nor RnQ.exe, so the R&Q plug-in is not installed there: R&Q loads plug-ins only from the plugins folder beside its own program. Choose the folder R&Q runs from."
-LangString RnqUnknownKind ${LANG_RUSSIAN} "Ничего не установлено: в этом установщике нет модуля для сборки R&Q в $RnqFolder (её разрядность: $0)."
-LangString RnqUnknownKind ${LANG_ENGLISH} "Nothing is installed: this installer has no plug-in for the build of R&Q in $RnqFolder (its bitness: $0)."
+LangString NoRnq ${LANG_RUSSIAN} "В папке $RnqFolder нет ни R&Q.exe, ни RnQx64.exe, ни папки plugins, поэтому модуль для R&Q туда не устанавливается: R&Q загружает модули только из папки plugins рядом со своей программой. Выберите папку, из которой запускается R&Q."
+LangString NoRnq ${LANG_ENGLISH} "$RnqFolder holds neither R&Q.exe nor RnQx64.exe nor a plugins folder, so the R&Q plug-in is not installed there: R&Q loads plug-ins only from the plugins folder beside its own program. Choose the folder R&Q runs from."
+LangString RnqUnknownKind ${LANG_RUSSIAN} "Модуль для R&Q не установлен: в этом установщике нет модуля для R&Q в $RnqFolder (его разрядность: $0). Скопируйте модуль нужной разрядности вручную (см. руководство)."
+LangString RnqUnknownKind ${LANG_ENGLISH} "The R&Q plug-in is not installed: this installer has no plug-in for the R&Q in $RnqFolder (its bitness: $0). Copy the plug-in of its bitness by hand (see the guide)."
+LangString RnqBitnessUnknown ${LANG_RUSSIAN} "не удалось определить"
+LangString RnqBitnessUnknown ${LANG_ENGLISH} "could not be told"
+LangString RnqNotInstalled ${LANG_RUSSIAN} "Модуль для R&Q не установлен (код завершения 3)."
+LangString RnqNotInstalled ${LANG_ENGLISH} "The R&Q plug-in is not installed (exit code 3)."
 LangString RnqInstalled ${LANG_RUSSIAN} "Модуль для R&Q: $0. Перезапустите R&Q, чтобы он его загрузил."
 LangString RnqInstalled ${LANG_ENGLISH} "The R&Q plug-in: $0. Restart R&Q for it to load the plug-in."
 LangString RnqRestart ${LANG_RUSSIAN} "$\r$\n$\r$\nМодуль для R&&Q положен в папку plugins R&&Q. Перезапустите R&&Q: он загружает модули только при запуске."
@@ -299,6 +318,25 @@ Function OpenGuide
   MessageBox MB_OK|MB_ICONINFORMATION "$(GuideNotOpened)"
 FunctionEnd
 
+; The finish page's text gets the room down to the guide's check box, which goes to the
+; page's foot: the page's own layout leaves the text 60 dialog units, and the note about
+; restarting R&Q, last in the text, was cut off there. In dialog units: the text from 45 to
+; 168, the check box from 173 to 183, both 195 wide from 120, as the page places them.
+!macro PlaceOnFinishPage control left top right bottom
+  System::Call "*(i ${left}, i ${top}, i ${right}, i ${bottom}) p.r1"
+  System::Call "user32::MapDialogRect(p $mui.FinishPage, p r1)"
+  System::Call "*$1(i .r2, i .r3, i .r4, i .r5)"
+  System::Free $1
+  IntOp $4 $4 - $2
+  IntOp $5 $5 - $3
+  ; SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call "user32::SetWindowPos(p ${control}, p 0, i r2, i r3, i r4, i r5, i 0x14)"
+!macroend
+Function MakeRoomForTheFinishText
+  !insertmacro PlaceOnFinishPage $mui.FinishPage.Text 120 45 315 168
+  !insertmacro PlaceOnFinishPage $mui.FinishPage.ShowReadme 120 173 315 183
+FunctionEnd
+
 Section "!$(PluginSection)" SecPlugin
   SectionIn RO
   ; Silent mode skips the directory page, so the folder is checked here as well.
@@ -312,6 +350,11 @@ Section "!$(PluginSection)" SecPlugin
 !endif
   Call ClosePlayer
 
+  ; A Plugins folder made here is the uninstaller's to remove, once nothing else is in it.
+  StrCpy $R5 0
+  ${IfNot} ${FileExists} "$INSTDIR\Plugins\*.*"
+    StrCpy $R5 1
+  ${EndIf}
   SetOutPath "$INSTDIR\Plugins"
   ; The player may hold the module a moment after its window has gone.
   SetOverwrite try
@@ -346,6 +389,13 @@ Section "!$(PluginSection)" SecPlugin
   WriteUninstaller "$INSTDIR\Plugins\${UNINSTALLER}"
   ${If} ${Errors}
     !insertmacro FailOnFile "$INSTDIR\Plugins\${UNINSTALLER}"
+  ${EndIf}
+  ; An install over an earlier one into the same folder keeps what that one made.
+  ReadRegStr $1 HKLM "${UNINST_KEY}" "InstallLocation"
+  ${If} $R5 == 1
+    WriteRegDWORD HKLM "${UNINST_KEY}" "PluginsFolderMade" 1
+  ${ElseIf} $1 != "$INSTDIR\Plugins"
+    DeleteRegValue HKLM "${UNINST_KEY}" "PluginsFolderMade"
   ${EndIf}
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in)"
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
@@ -482,13 +532,17 @@ SectionEnd
 !ifdef RNQ_COMPONENT
 ; ---- the R&Q plug-in: tunepost_rnq.dll in <R&Q's folder>\plugins, where R&Q loads it ----
 
-; R&Q's program in a folder: R&Q.exe, else RnQ.exe; empty when neither is there.
-; The folder in, the program's path out, on the stack.
+; R&Q's program in a folder by its names: R&Q.exe, as R&Q's code names it; RnQx64.exe, as
+; R&Q's project builds it (for 32-bit and 64-bit R&Q alike); RnQ.exe, which earlier
+; releases of this installer accepted. Empty when none is there. The folder in, the
+; program's path out, on the stack.
 Function RnqProgramIn
   Exch $0
   ${If} $0 == ""
   ${ElseIf} ${FileExists} "$0\R&Q.exe"
     StrCpy $0 "$0\R&Q.exe"
+  ${ElseIf} ${FileExists} "$0\RnQx64.exe"
+    StrCpy $0 "$0\RnQx64.exe"
   ${ElseIf} ${FileExists} "$0\RnQ.exe"
     StrCpy $0 "$0\RnQ.exe"
   ${Else}
@@ -564,8 +618,75 @@ Function ProgramBitness
   Exch $0
 FunctionEnd
 
-; A folder as given, without quotes or a closing backslash; empty unless R&Q is in it.
-; The folder in, the folder or nothing out, on the stack.
+; The bitness of the R&Q in a folder, "32" or "64", from a program's header: its program's
+; when that has one of R&Q's names (the name tells no bitness); under a name of the user's
+; own, the one kind all programs in the folder share. Empty when that cannot be told (no
+; program, or programs of both kinds). The folder in, the bitness out, on the stack.
+Function RnqBitnessIn
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $0
+  Call RnqProgramIn
+  Pop $1
+  ${If} $1 != ""
+    Push $1
+    Call ProgramBitness
+    Pop $0
+  ${Else}
+    StrCpy $2 ""
+    ClearErrors
+    FindFirst $3 $1 "$0\*.exe"
+    ${DoUntil} $1 == ""
+      Push "$0\$1"
+      Call ProgramBitness
+      Pop $1
+      ${If} $1 == ""
+      ${ElseIf} $2 == ""
+        StrCpy $2 $1
+      ${ElseIf} $2 != $1
+        StrCpy $2 "both"
+      ${EndIf}
+      FindNext $3 $1
+    ${Loop}
+    FindClose $3
+    ${IfThen} $2 == "both" ${|} StrCpy $2 "" ${|}
+    StrCpy $0 $2
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; What keeps this installer from serving the R&Q in $RnqFolder: empty when it carries the
+; build of R&Q's bitness, else that bitness ("64-bit") or that it could not be told, for
+; the message. Out on the stack.
+Function RnqBuildMissing
+  Push $0
+  Push $RnqFolder
+  Call RnqBitnessIn
+  Pop $0
+  ${If} $0 == ""
+    StrCpy $0 "$(RnqBitnessUnknown)"
+!ifdef RNQ_DLL32
+  ${ElseIf} $0 == "32"
+    StrCpy $0 ""
+!endif
+!ifdef RNQ_DLL64
+  ${ElseIf} $0 == "64"
+    StrCpy $0 ""
+!endif
+  ${Else}
+    StrCpy $0 "$0-bit"
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; A folder as given, without quotes or a closing backslash; empty unless it is R&Q's: it
+; holds R&Q's program under one of its names or, when the user named it otherwise, the
+; plugins folder R&Q runs with. The folder in, the folder or nothing out, on the stack.
 Function AcceptRnqFolder
   Exch $0
   Push $1
@@ -574,7 +695,11 @@ Function AcceptRnqFolder
   Push $0
   Call RnqProgramIn
   Pop $1
-  ${IfThen} $1 == "" ${|} StrCpy $0 "" ${|}
+  ${If} $0 == ""
+  ${ElseIf} $1 == ""
+  ${AndIfNot} ${FileExists} "$0\plugins\*.*"
+    StrCpy $0 ""
+  ${EndIf}
   Pop $1
   Exch $0
 FunctionEnd
@@ -605,9 +730,11 @@ FunctionEnd
   ${Next}
 !macroend
 
-; The folder of an installed R&Q, from its uninstall entry: the user's first, then the
-; machine's (a 64-bit R&Q's installer writes the machine's 64-bit view). Empty when none
-; names a folder that holds R&Q. Out on the stack.
+; The folder of an installed R&Q, from an uninstall entry named RnQ: the user's first, then
+; the machine's (a 64-bit installer writes the machine's 64-bit view). Only a hint: no
+; installer of R&Q is known to write such an entry, and R&Q often runs from a folder
+; unpacked by hand, which the user then chooses. Empty when no entry names a folder that
+; holds R&Q. Out on the stack.
 Function FindRnqFolder
   Push $0
   Push $1
@@ -630,9 +757,11 @@ FunctionEnd
 ; was made for it, go into the uninstall entry: the uninstaller removes that one file of
 ; R&Q's folder, and the folder only when it made it and nothing else is left in it.
 Section /o "$(RnqSection)" SecRnq
+  ${If} $RnqRefused == 1
+    Return
+  ${EndIf}
   Push $RnqFolder
-  Call RnqProgramIn
-  Call ProgramBitness
+  Call RnqBitnessIn
   Pop $R8
   StrCpy $R7 "$RnqFolder\plugins"
   StrCpy $R6 0
@@ -663,7 +792,8 @@ rnq_retry:
   ${If} ${Errors}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RnqBusy)" /SD IDCANCEL IDRETRY rnq_retry
     SetOverwrite on
-    SetErrorLevel 2
+    DetailPrint "$(RnqNotInstalled)"
+    SetErrorLevel 3
     Return
   ${EndIf}
   SetOverwrite on
@@ -684,8 +814,8 @@ Function SkipRnqFolderUnlessAsked
   ${EndIf}
 FunctionEnd
 
-; R&Q's folder page lets the user go on only with a folder that holds R&Q, and says why
-; another folder is refused.
+; R&Q's folder page lets the user go on only with a folder that holds an R&Q this installer
+; has the plug-in for, and says why another folder is refused.
 Function RefuseFolderWithoutRnq
   Push $RnqFolder
   Call AcceptRnqFolder
@@ -695,11 +825,18 @@ Function RefuseFolderWithoutRnq
     Abort
   ${EndIf}
   StrCpy $RnqFolder $0
+  Call RnqBuildMissing
+  Pop $0
+  ${If} $0 != ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(RnqUnknownKind)"
+    Abort
+  ${EndIf}
 FunctionEnd
 
-; Before anything is written: an R&Q folder asked for that holds no R&Q, or an R&Q of a kind
-; this installer carries no plug-in for, stops the installation with code 2 (silent mode
-; has no folder page to refuse the folder earlier).
+; Before anything is written: an R&Q folder asked for that holds no R&Q, or an R&Q this
+; installer has no plug-in for, gets nothing (silent mode has no folder page to refuse it
+; earlier). The player's plug-in is installed all the same; the details and the exit code 3
+; say that the R&Q plug-in is not.
 Function CheckRnqFolder
   ${IfNot} ${SectionIsSelected} ${SecRnq}
     Return
@@ -708,29 +845,19 @@ Function CheckRnqFolder
   Call AcceptRnqFolder
   Pop $0
   ${If} $0 == ""
-    MessageBox MB_OK|MB_ICONSTOP "$(NoRnq)" /SD IDOK
-    SetErrorLevel 2
-    Abort
+    DetailPrint "$(NoRnq)"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(NoRnq)" /SD IDOK
+  ${Else}
+    StrCpy $RnqFolder $0
+    Call RnqBuildMissing
+    Pop $0
+    ${IfThen} $0 == "" ${|} Return ${|}
+    DetailPrint "$(RnqUnknownKind)"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(RnqUnknownKind)" /SD IDOK
   ${EndIf}
-  StrCpy $RnqFolder $0
-  Push $RnqFolder
-  Call RnqProgramIn
-  Call ProgramBitness
-  Pop $R8
-  ${If} $R8 == "32"
-!ifdef RNQ_DLL32
-    Return
-!endif
-  ${ElseIf} $R8 == "64"
-!ifdef RNQ_DLL64
-    Return
-!endif
-  ${EndIf}
-  StrCpy $0 "$R8-bit"
-  ${IfThen} $R8 == "" ${|} StrCpy $0 "?" ${|}
-  MessageBox MB_OK|MB_ICONSTOP "$(RnqUnknownKind)" /SD IDOK
-  SetErrorLevel 2
-  Abort
+  DetailPrint "$(RnqNotInstalled)"
+  StrCpy $RnqRefused 1
+  SetErrorLevel 3
 FunctionEnd
 
 !endif
@@ -742,6 +869,12 @@ Function SelectAskedComponents
   ClearErrors
   ${GetOptions} $0 "/ENGLISH" $1
   ${IfNot} ${Errors}
+    SectionSetFlags ${SecEnglish} ${SF_SELECTED}
+  ${EndIf}
+  ; A user whose Windows speaks English gets the dialog in English by taking the defaults;
+  ; a silent install does only what its command line asks.
+  ${If} $LANGUAGE == ${LANG_ENGLISH}
+  ${AndIfNot} ${Silent}
     SectionSetFlags ${SecEnglish} ${SF_SELECTED}
   ${EndIf}
 !endif
@@ -773,6 +906,20 @@ Function SelectAskedComponents
   ${EndIf}
 !endif
 FunctionEnd
+
+; What each component is for, under the components page's list.
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPlugin} "$(PluginDescription)"
+!ifdef ENGLISH_SECTION_NSH
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecEnglish} "$(EnglishDescription)"
+!endif
+!ifdef TESTER
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecTester} "$(TesterDescription)"
+!endif
+!ifdef RNQ_COMPONENT
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecRnq} "$(RnqDescription)"
+!endif
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; ---- uninstaller: $INSTDIR is the Plugins folder that holds it; its language, like the
 ; installer's, is the user's own when it is Russian or English ----
@@ -830,6 +977,13 @@ rnq_retry:
     ${EndIf}
   ${EndIf}
 
+  ReadRegDWORD $3 HKLM "${UNINST_KEY}" "PluginsFolderMade"
   DeleteRegKey HKLM "${UNINST_KEY}"
   Delete "$INSTDIR\${UNINSTALLER}"
+  ; The Plugins folder the installer made, when nothing is left in it (the user's settings
+  ; kept, another plug-in added: it stays). A working folder cannot be removed: out of it.
+  ${If} $3 == 1
+    SetOutPath $TEMP
+    RMDir $INSTDIR
+  ${EndIf}
 SectionEnd

@@ -1,6 +1,7 @@
 // dialog_pictures.exe: the README's pictures, taken from the screen under Xvfb: the
 // configuration dialog as the built-in settings show it, the Test button's message box on the
-// stand-in player's first track, and the installer's finish page. tools/screenshots.sh runs it
+// stand-in player's first track, and the installer's finish page after the R&Q plug-in was
+// put in place too, as the most a user reads there. tools/screenshots.sh runs it
 // and turns the BMP files it writes into PNG files.
 #include <windows.h>
 
@@ -170,14 +171,15 @@ bool ShowsText(HWND window, const std::string& part, DWORD waitMs = 30000) {
   return false;
 }
 
-// The installer run as a user runs it into folder (which holds the player as winamp.exe),
-// through to its finish page, which is taken; the guide is not opened.
-int TakeFinishPage(const std::string& installer, const std::string& folder,
+// The installer run as a user runs it into folder (which holds the player as winamp.exe) and
+// into the R&Q folder rnq, through to its finish page, which is taken; the guide is not
+// opened.
+int TakeFinishPage(const std::string& installer, const std::string& folder, const std::string& rnq,
                    const std::string& out) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::string commandLine = "\"" + installer + "\" /D=" + folder;
+  std::string commandLine = "\"" + installer + "\" /RNQ=\"" + rnq + "\" /D=" + folder;
   if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     return 3;
@@ -187,6 +189,8 @@ int TakeFinishPage(const std::string& installer, const std::string& folder,
   if (frame) {
     PressButton(frame, IDOK);
     if (ShowsText(frame, folder)) PressButton(frame, IDOK);
+    // R&Q's folder page.
+    if (ShowsText(frame, rnq)) PressButton(frame, IDOK);
     if (ShowsText(frame, "General Purpose")) {
       Sleep(1000);
       if (SaveWindowPicture(frame, out + "\\installer-finish.bmp")) result = 0;
@@ -206,13 +210,15 @@ int TakeFinishPage(const std::string& installer, const std::string& folder,
 }  // namespace
 
 // Arguments: the stand-in player, a folder whose Plugins folder holds the module, the folder
-// for the pictures, and the installer with a folder to install into.
+// for the pictures, and the installer with a folder to install into and an R&Q folder.
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: dialog_pictures PLAYER FOLDER OUTPUT INSTALLER INSTALL-FOLDER\n");
+  if (argc != 7) {
+    std::fprintf(stderr,
+                 "usage: dialog_pictures PLAYER FOLDER OUTPUT INSTALLER INSTALL-FOLDER "
+                 "RNQ-FOLDER\n");
     return 2;
   }
   int dialog = TakePictures(argv[1], argv[2], argv[3]);
-  int finish = TakeFinishPage(argv[4], argv[5], argv[3]);
+  int finish = TakeFinishPage(argv[4], argv[5], argv[6], argv[3]);
   return dialog != 0 ? dialog : finish;
 }

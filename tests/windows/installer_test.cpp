@@ -2,14 +2,20 @@
 // stand-in player as winamp.exe, the player loading the module from there and running a
 // cycle, the user's files left alone, the player's folder found from the registry, a running
 // player closed first, the English dialog texts made the language in use, and the uninstall
-// with and without the user's settings. The R&Q plug-in: the build of R&Q's own bitness into
-// its plugins folder, nothing into a folder without R&Q, and the uninstall taking that one
-// file back.
+// with and without the user's settings, and a Plugins folder it made taken back. The R&Q
+// plug-in: the build of R&Q's own bitness into its plugins folder, nothing into a folder
+// without R&Q (the player's plug-in installed all the same), and the uninstall taking that
+// one file back. The wizard in both its languages: what each component is for, the English
+// texts ticked in English, and the finish page's text shown whole.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <tlhelp32.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "standin_session.h"
 #include "wizard_driver.h"
@@ -193,6 +199,50 @@ std::string PeHeaders(unsigned machine) {
   return bytes;
 }
 
+// The processes now running from an executable file of this name.
+std::set<DWORD> ProcessesNamed(const std::string& name) {
+  std::set<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (lstrcmpiA(entry.szExeFile, name.c_str()) == 0) found.insert(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return found;
+}
+
+// Under Wine a program takes its language from the Unix locale it was started in, whatever
+// the Windows environment it inherits says; so a program that should speak another language
+// than the tests' Russian is started from the Unix side, through Wine's own way of starting a
+// Unix program, and found afterwards among the processes by its file's name.
+bool StartInLocale(const std::string& unixProgram, const std::vector<std::string>& arguments,
+                   const char* locale, PROCESS_INFORMATION& process) {
+  using SpawnUnix = LONG(__cdecl*)(char* const argv[], int wait);
+  const auto spawn = reinterpret_cast<SpawnUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
+  if (!spawn) return false;
+  const std::string name = unixProgram.substr(unixProgram.rfind('/') + 1);
+  const std::set<DWORD> before = ProcessesNamed(name);
+  std::vector<std::string> words = {"/usr/bin/env", std::string("LC_ALL=") + locale, "wine",
+                                    unixProgram};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  if (spawn(argv.data(), 0) != 0) return false;
+  for (int round = 0; round < 300; ++round, Sleep(100)) {
+    for (DWORD id : ProcessesNamed(name)) {
+      if (before.count(id)) continue;
+      process.hProcess =
+          OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+      process.dwProcessId = id;
+      return process.hProcess != nullptr;
+    }
+  }
+  return false;
+}
+
 // A started program: its exit code once it ends, or 997 when it had to be ended.
 class Program {
  public:
@@ -203,6 +253,12 @@ class Program {
     SendInput(pipe, input);
     if (pipe) CloseHandle(pipe);
     EXPECT_TRUE(started_) << commandLine;
+  }
+  // Started in another locale (see StartInLocale).
+  Program(const std::string& unixProgram, const std::vector<std::string>& arguments,
+          const char* locale) {
+    started_ = StartInLocale(unixProgram, arguments, locale, process_);
+    EXPECT_TRUE(started_) << unixProgram << " in " << locale;
   }
   ~Program() { Wait(); }
   DWORD pid() const { return process_.dwProcessId; }
@@ -343,6 +399,37 @@ HWND OpenFolderPage(const Program& wizard, const std::string& folder) {
   if (!frame) return nullptr;
   PressButton(frame, IDOK);
   return ShowsText(frame, folder) ? frame : nullptr;
+}
+
+// The installer's two languages as a user meets them: Russian where Windows speaks Russian
+// (the tests' own locale), English elsewhere.
+struct WizardLanguage {
+  const char* name;
+  const char* locale;  // null: the tests' own
+  const char* guideBox;
+  const char* rnqNote;  // as the window holds it, with the "&" doubled
+  // A word the description of each component holds, in the components page's order.
+  std::vector<const char*> describes;
+};
+const WizardLanguage kWizardLanguages[] = {
+    {"Russian",
+     nullptr,
+     "Открыть руководство пользователя",
+     "Перезапустите R&&Q",
+     {"Winamp", "английск", "tunepost-script", "R&"}},
+    {"English",
+     "C",
+     "Open the user's guide",
+     "Restart R&&Q",
+     {"Winamp", "English", "tunepost-script", "R&"}},
+};
+
+// The wizard in that language, with these options (none with a space in it).
+Program StartWizard(const WizardLanguage& language, const std::vector<std::string>& options) {
+  if (language.locale) return Program(INSTALLER_EXE, options, language.locale);
+  std::string commandLine = "\"" + WindowsPath(INSTALLER_EXE) + "\"";
+  for (const std::string& option : options) commandLine += " " + option;
+  return Program(commandLine);
 }
 
 TEST_F(Installer, SilentInstallPutsTheModuleWhereThePlayerRunsIt) {
@@ -729,28 +816,36 @@ TEST_F(Installer, PutsTheTesterBesideTheModuleWhenAsked) {
 }
 
 // R&Q loads only the plug-in of its own bitness and skips the other, so the installer puts
-// the build of R&Q's kind there, found from R&Q's program under either of its names. A kind
-// the installer carries no build of is refused before anything is written.
+// the build of R&Q's kind there, read from R&Q's program: under either of its names (R&Q's
+// project builds RnQx64.exe for both kinds), or, under a name of the user's own, the one
+// program in a folder that has R&Q's plugins folder. A kind the installer carries no build
+// of gets nothing, and the player's plug-in is installed all the same.
 TEST_F(Installer, PutsTheRnqPluginOfRnqsOwnBitness) {
   const struct {
     const char* program;
     bool bits64;
+    bool pluginsFolder;
     const char* staged;
     unsigned machine;
-  } kinds[] = {{"R&Q.exe", false, "rnq", 0x014C}, {"RnQ.exe", true, "rnq64", 0x8664}};
+  } kinds[] = {{"R&Q.exe", false, false, "rnq", 0x014C},
+               {"RnQx64.exe", true, false, "rnq64", 0x8664},
+               {"RnQx64.exe", false, false, "rnq", 0x014C},
+               {"My R&Q.exe", true, true, "rnq64", 0x8664}};
   if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
     GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  int number = 0;
   for (const auto& kind : kinds) {
-    SCOPED_TRACE(kind.program);
+    SCOPED_TRACE(std::string(kind.program) + (kind.bits64 ? ", 64-bit" : ", 32-bit"));
     RemoveTree(player_ + "\\Plugins");
     const std::string rnq =
-        MakeRnqFolder(std::string("R&Q ") + kind.staged, kind.program, kind.bits64);
+        MakeRnqFolder("R&Q " + std::to_string(++number), kind.program, kind.bits64);
+    if (kind.pluginsFolder) CreateDirectoryA((rnq + "\\plugins").c_str(), nullptr);
     const std::string plugin = rnq + "\\plugins\\tunepost_rnq.dll";
     const std::string staged = ReadBytes(StagedRnqPlugin(kind.staged));
     if (staged.empty()) {
-      EXPECT_EQ(InstallForRnq(rnq), 2u);
-      EXPECT_FALSE(Exists(rnq + "\\plugins"));
-      EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll")) << "nothing at all";
+      EXPECT_EQ(InstallForRnq(rnq), 3u) << "the player's plug-in only";
+      EXPECT_FALSE(Exists(plugin));
+      ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
       continue;
     }
     ASSERT_EQ(PeMachine(staged), kind.machine) << "the staged build is of another kind";
@@ -763,16 +858,61 @@ TEST_F(Installer, PutsTheRnqPluginOfRnqsOwnBitness) {
   }
 }
 
-// A folder without R&Q's program (here its predecessor's) gets nothing, and the installation
-// fails as a wrong player folder does: nothing is written anywhere.
-TEST_F(Installer, WritesNothingIntoAnRnqFolderWithoutRnq) {
+// An R&Q folder the installer cannot use never stops the player's plug-in: the folder gets
+// nothing, the player's plug-in is installed and registered, and the exit code 3 says that
+// the R&Q plug-in was not. Refused: a folder of R&Q's predecessor (no R&Q program, no plugins
+// folder), and a plugins folder beside programs of both kinds, which leave R&Q's kind unknown.
+TEST_F(Installer, ARefusedRnqFolderStillGetsThePlayersPlugin) {
   if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
     GTEST_SKIP() << "this installer was built without the R&Q plug-in";
-  const std::string rnq = MakeRnqFolder("andrq", "andrq.exe", false);
-  EXPECT_EQ(InstallForRnq(rnq), 2u);
-  EXPECT_FALSE(Exists(rnq + "\\plugins"));
-  EXPECT_FALSE(Exists(player_ + "\\Plugins\\gen_tunepost.dll"));
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"), "(no key)");
+  const struct {
+    const char* name;
+    bool pluginsFolder;
+  } folders[] = {{"andrq", false}, {"R&Q of both kinds", true}};
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.name);
+    RemoveTree(player_ + "\\Plugins");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kOwnUninstallKey);
+    const bool both = folder.pluginsFolder;
+    const std::string rnq = MakeRnqFolder(folder.name, both ? "R&Q 1128.exe" : "andrq.exe", false);
+    if (both) {
+      WriteBytes(rnq + "\\updater.exe", PeHeaders(0x8664));
+      CreateDirectoryA((rnq + "\\plugins").c_str(), nullptr);
+    }
+    EXPECT_EQ(InstallForRnq(rnq), 3u);
+    EXPECT_FALSE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
+    EXPECT_EQ(Exists(rnq + "\\plugins"), both) << "no folder made in another program's folder";
+    ExpectTheBuiltModule(player_ + "\\Plugins\\gen_tunepost.dll");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "UninstallString"),
+              "\"" + player_ + "\\Plugins\\uninstall_tunepost.exe\"");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kOwnUninstallKey, "RnqPlugin"), "(no value)");
+  }
+}
+
+// R&Q's folder page takes a folder only when the installer can serve the R&Q in it: one whose
+// bitness cannot be told (a renamed program beside a program of the other kind) is refused
+// there with the reason, and the page stays for another folder.
+TEST_F(Installer, TheRnqFolderPageSaysWhenRnqsBitnessCannotBeTold) {
+  if (!Exists(StagedRnqPlugin("rnq")) && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  const std::string rnq = MakeRnqFolder("R&Q-both", "R&Q-1128.exe", false);
+  WriteBytes(rnq + "\\updater.exe", PeHeaders(0x8664));
+  CreateDirectoryA((rnq + "\\plugins").c_str(), nullptr);
+  Program wizard("\"" + WindowsPath(INSTALLER_EXE) + "\" /RNQ=" + rnq + " /D=" + player_);
+  HWND frame = OpenFolderPage(wizard, player_);
+  ASSERT_NE(frame, nullptr) << "no folder page";
+  PressButton(frame, IDOK);
+  ASSERT_TRUE(ShowsText(frame, rnq)) << "no R&Q folder page: " << AllTexts(frame);
+  PressButton(frame, IDOK);
+  HWND box = WaitForProcessDialog(wizard.pid(), "R&Q", 10000, frame);
+  ASSERT_NE(box, nullptr) << "the refusal says nothing";
+  const std::string text = AllTexts(box);
+  EXPECT_NE(text.find(rnq), std::string::npos) << text;
+  EXPECT_NE(text.find("не удалось определить"), std::string::npos) << text;
+  PressButton(box, IDOK);
+  EXPECT_TRUE(ShowsText(frame, rnq, 2000)) << "the R&Q folder page stays";
+  wizard.End();
+  EXPECT_FALSE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
 }
 
 // The uninstaller takes back the one file it put into R&Q's folder: the user's other
@@ -798,6 +938,131 @@ TEST_F(Installer, UninstallRemovesOnlyTheRnqPlugin) {
       EXPECT_EQ(ReadBytes(other), "another plug-in");
     }
     EXPECT_TRUE(Exists(rnq + "\\R&Q.exe"));
+  }
+}
+
+// The uninstaller leaves the player's folder as it found it: a Plugins folder the installer
+// made goes when nothing else is in it, also after a second install over the first; one that
+// was there before stays, and so does one that still holds the user's settings.
+TEST_F(Installer, UninstallRemovesThePluginsFolderItMade) {
+  const struct {
+    const char* name;
+    bool there;
+    int installs;
+    bool settingsKept;
+  } cases[] = {{"made", false, 1, false},
+               {"made, installed twice", false, 2, false},
+               {"there before", true, 1, false},
+               {"made, the settings kept", false, 1, true}};
+  const std::string plugins = player_ + "\\Plugins";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(plugins);
+    if (c.there) CreateDirectoryA(plugins.c_str(), nullptr);
+    for (int install = 0; install < c.installs; ++install) ASSERT_EQ(Install(" /D=" + player_), 0u);
+    if (c.settingsKept) WriteBytes(plugins + "\\gen_tunepost.dll.ini", kUserIni);
+    Uninstall("");
+    const bool stays = c.there || c.settingsKept;
+    if (stays) {
+      EXPECT_TRUE(Exists(plugins));
+    } else {
+      EXPECT_TRUE(WaitFor([](const std::string& path) { return !Exists(path); }, plugins, 10000))
+          << "the empty Plugins folder it made is still there";
+    }
+    EXPECT_TRUE(Exists(player_ + "\\winamp.exe"));
+  }
+}
+
+// An English user who takes the defaults gets the dialog in English: the English installer
+// ticks the English texts; the Russian one leaves the settings as the plug-in's defaults.
+TEST_F(Installer, TheEnglishWizardTicksTheEnglishTexts) {
+  const std::string ini = player_ + "\\Plugins\\gen_tunepost.dll.ini";
+  for (const WizardLanguage& language : kWizardLanguages) {
+    SCOPED_TRACE(language.name);
+    RemoveTree(player_ + "\\Plugins");
+    Program wizard = StartWizard(language, {"/D=" + player_});
+    HWND frame = OpenFolderPage(wizard, player_);
+    ASSERT_NE(frame, nullptr) << "no folder page";
+    PressButton(frame, IDOK);
+    ASSERT_TRUE(ShowsText(frame, language.guideBox)) << AllTexts(frame);
+    Untick(frame, language.guideBox);
+    PressButton(frame, IDOK);
+    EXPECT_EQ(wizard.Wait(), 0u);
+    char lang[64] = {};
+    GetPrivateProfileStringA("ICQ client status", "Lang", "(none)", lang, sizeof lang, ini.c_str());
+    EXPECT_STREQ(lang, std::string(language.name) == "English" ? "English" : "(none)");
+  }
+}
+
+// The components page says what each component is for, in either language, whole within
+// its box: the description shown while the mouse pointer is on a component names what that
+// component brings.
+TEST_F(Installer, TheComponentsPageSaysWhatEachComponentIsFor) {
+  constexpr int kDescriptionText = 1043;
+  for (const WizardLanguage& language : kWizardLanguages) {
+    SCOPED_TRACE(language.name);
+    Program wizard = StartWizard(language, {"/D=" + player_});
+    HWND frame = WaitForProcessDialog(wizard.pid(), "Tunepost Open", 30000);
+    ASSERT_NE(frame, nullptr) << "no wizard";
+    std::vector<TreeItemView> items;
+    for (int round = 0; round < 100 && items.size() < 3; ++round, Sleep(100))
+      items = TreeItems(frame);
+    ASSERT_GE(items.size(), 3u) << "the module, the English texts and the tester at least";
+    std::set<std::string> descriptions;
+    for (size_t index = 0; index < items.size() && index < language.describes.size(); ++index) {
+      SCOPED_TRACE(items[index].text);
+      ASSERT_TRUE(PointAtTreeItem(frame, index));
+      HWND box = DescendantWithId(frame, kDescriptionText);
+      ASSERT_NE(box, nullptr) << "no description box";
+      std::string said;
+      for (int round = 0; round < 50; ++round, Sleep(100)) {
+        said = AllTexts(box);
+        if (said.find(language.describes[index]) != std::string::npos) break;
+      }
+      EXPECT_NE(said.find(language.describes[index]), std::string::npos) << said;
+      EXPECT_TRUE(descriptions.insert(said).second) << "the same as another's: " << said;
+      RECT bounds = {};
+      GetClientRect(box, &bounds);
+      const int height = WrappedTextHeight(box, WindowsPath(INSTALLER_EXE));
+      EXPECT_GT(height, 0);
+      EXPECT_LE(height, bounds.bottom) << "cut at the box's bottom: " << said;
+    }
+    wizard.End();
+  }
+}
+
+// The finish page after the R&Q plug-in was put in place says that R&Q must be restarted,
+// and all of it shows: the text's wrapped height, in the wizard's font and at its width,
+// ends within its own rectangle, and that rectangle ends above the guide's check box.
+TEST_F(Installer, TheFinishPageShowsTheRnqNoteWhole) {
+  const bool bits64 = !Exists(StagedRnqPlugin("rnq"));
+  if (bits64 && !Exists(StagedRnqPlugin("rnq64")))
+    GTEST_SKIP() << "this installer was built without the R&Q plug-in";
+  for (const WizardLanguage& language : kWizardLanguages) {
+    SCOPED_TRACE(language.name);
+    const std::string rnq = MakeRnqFolder(std::string("R&Q-") + language.name, "R&Q.exe", bits64);
+    Program wizard = StartWizard(language, {"/RNQ=" + rnq, "/D=" + player_});
+    HWND frame = OpenFolderPage(wizard, player_);
+    ASSERT_NE(frame, nullptr) << "no folder page";
+    PressButton(frame, IDOK);
+    ASSERT_TRUE(ShowsText(frame, rnq)) << "no R&Q folder page: " << AllTexts(frame);
+    PressButton(frame, IDOK);
+    ASSERT_TRUE(ShowsText(frame, language.guideBox)) << AllTexts(frame);
+    HWND note = DescendantWithText(frame, "Static", language.rnqNote);
+    HWND box = DescendantWithText(frame, "Button", language.guideBox);
+    ASSERT_NE(note, nullptr) << AllTexts(frame);
+    ASSERT_NE(box, nullptr);
+    RECT text = {}, check = {};
+    GetWindowRect(note, &text);
+    GetWindowRect(box, &check);
+    const int height = WrappedTextHeight(note, WindowsPath(INSTALLER_EXE));
+    EXPECT_GT(height, 0);
+    EXPECT_LE(text.top + height, text.bottom) << "the note is cut at its rectangle's bottom";
+    EXPECT_LE(text.bottom, check.top) << "the note's rectangle runs under the check box";
+    Untick(frame, language.guideBox);
+    PressButton(frame, IDOK);
+    EXPECT_EQ(wizard.Wait(), 0u);
+    EXPECT_TRUE(Exists(rnq + "\\plugins\\tunepost_rnq.dll"));
   }
 }
 

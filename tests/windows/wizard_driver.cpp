@@ -9,13 +9,18 @@ namespace {
 
 constexpr DWORD kPollMs = 100;
 
-std::string WindowTextOf(HWND window) {
+std::wstring WideTextOf(HWND window) {
   // Asked in the wide form: the installer's windows are wide ones.
   LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   std::vector<wchar_t> wide(static_cast<size_t>(length < 0 ? 0 : length) + 2, L'\0');
   SendMessageW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(wide.data()));
-  std::vector<char> narrow(wide.size() * 2, '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, narrow.data(), static_cast<int>(narrow.size()),
+  return wide.data();
+}
+
+std::string WindowTextOf(HWND window) {
+  const std::wstring wide = WideTextOf(window);
+  std::vector<char> narrow(wide.size() * 2 + 2, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(), static_cast<int>(narrow.size()),
                       nullptr, nullptr);
   return narrow.data();
 }
@@ -155,6 +160,26 @@ std::vector<TreeItemView> TreeItems(HWND window) {
   return items;
 }
 
+bool PointAtTreeItem(HWND window, size_t index) {
+  HWND tree = TreeIn(window);
+  RemoteBlock block(tree, kBlockSize);
+  HTREEITEM item = tree ? NextItem(tree, nullptr) : nullptr;
+  for (size_t at = 0; item && at < index; ++at) item = NextItem(tree, item);
+  if (!item || !block.Ready()) return false;
+  RECT bounds = {};
+  block.Write(0, &item, sizeof item);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.At(0)));
+  block.Read(0, &bounds, sizeof bounds);
+  POINT middle = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  const LPARAM at = MAKELPARAM(middle.x, middle.y);
+  ClientToScreen(tree, &middle);
+  SetCursorPos(middle.x, middle.y);
+  // The move as the pointer's window gets it, in case the system sends none for a pointer
+  // put in place.
+  PostMessageW(tree, WM_MOUSEMOVE, 0, at);
+  return true;
+}
+
 bool TreeShowsWhole(HWND window, const std::string& text) {
   HWND tree = TreeIn(window);
   RemoteBlock block(tree, kBlockSize);
@@ -191,4 +216,75 @@ void PressButton(HWND dialog, int id) {
 
 void Untick(HWND window, const std::string& part) {
   EnumChildWindows(window, UntickMatching, reinterpret_cast<LPARAM>(&part));
+}
+
+namespace {
+
+struct DescendantSearch {
+  const char* className;
+  const std::string* part;
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDescendant(HWND window, LPARAM param) {
+  DescendantSearch& search = *reinterpret_cast<DescendantSearch*>(param);
+  if (search.part) {
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (!IsWindowVisible(window) || lstrcmpiA(className, search.className) != 0 ||
+        WindowTextOf(window).find(*search.part) == std::string::npos) {
+      return TRUE;
+    }
+  } else if (GetDlgCtrlID(window) != search.id) {
+    return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+// The installer's main dialog, the one every page of the wizard sits in.
+constexpr int kInstallerMainDialog = 105;
+
+INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
+
+}  // namespace
+
+HWND DescendantWithText(HWND window, const char* className, const std::string& part) {
+  DescendantSearch search{className, &part, 0, nullptr};
+  EnumChildWindows(window, MatchDescendant, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND DescendantWithId(HWND window, int id) {
+  DescendantSearch search{nullptr, nullptr, id, nullptr};
+  EnumChildWindows(window, MatchDescendant, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int WrappedTextHeight(HWND label, const std::string& installer) {
+  HMODULE resources = LoadLibraryExA(installer.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!resources) return 0;
+  HWND dialog = CreateDialogParamW(resources, MAKEINTRESOURCEW(kInstallerMainDialog), nullptr,
+                                   IgnoreMessages, 0);
+  int height = 0;
+  if (dialog) {
+    const std::wstring text = WideTextOf(label);
+    RECT bounds = {};
+    GetClientRect(label, &bounds);
+    bounds.bottom = 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    // As a plain static control draws its text.
+    DrawTextW(dc, text.c_str(), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    height = bounds.bottom;
+    DestroyWindow(dialog);
+  }
+  FreeLibrary(resources);
+  return height;
 }
