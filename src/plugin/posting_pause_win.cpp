@@ -3,6 +3,7 @@
 
 #include "messenger/status_control.h"
 #include "plugin/gen_tunepost.h"
+#include "plugin/menu_entries_win.h"
 #include "plugin/sole_owner_win.h"
 #include "plugin/tray_win.h"
 #include "settings/notices.h"
@@ -11,28 +12,12 @@
 
 bool PostingPaused = false;
 
-namespace {
-
-UINT EntryFlags() {
-  return MF_STRING | (PostingPaused ? MF_CHECKED : MF_UNCHECKED);
-}
-
-}  // namespace
-
 Text PauseEntryText() {
   return NoticeText(PostingPaused ? Notice::ResumeEntry : Notice::PauseEntry, "");
 }
 
 Text PauseTipText() {
   return PostingPaused ? NoticeText(Notice::PausedTip, "") : Text();
-}
-
-void AddPauseEntry(HMENU menu) {
-  AppendMenuA(menu, EntryFlags(), kPauseCommandId, PauseEntryText().c_str());
-}
-
-void RemovePauseEntry(HMENU menu) {
-  DeleteMenu(menu, kPauseCommandId, MF_BYCOMMAND);
 }
 
 void RestoreHeldSlots() {
@@ -48,10 +33,6 @@ void TogglePostingPause() {
   // A copy that leaves the clients to another player keeps its pause to itself: the shared
   // settings file would start the owner paused at its next init.
   if (OwnsClients()) WritePostingPaused(PostingPaused);
-  HMENU menu = HostMenu();
-  if (menu && SettingChecked(AddInMenu)) {
-    ModifyMenuA(menu, kPauseCommandId, MF_BYCOMMAND | EntryFlags(), kPauseCommandId,
-                PauseEntryText().c_str());
-  }
+  ShowPauseEntry(HostMenu(), PauseEntryText(), PostingPaused);
   ShowTrayTip(TrayTipText());
 }

@@ -3,11 +3,7 @@
 // clients until it is picked again; the tray icon's tip says so meanwhile.
 #pragma once
 
-#include <windows.h>
-
 #include "support/text.h"
-
-constexpr UINT kPauseCommandId = 2006;
 
 // Read from the settings file at init, changed only by the menu entry (which writes it back
 // at once); module-wide from then until the next init.
@@ -19,8 +15,6 @@ Text PauseEntryText();
 // The tray icon's tip: empty, or that posting is paused.
 Text PauseTipText();
 
-void AddPauseEntry(HMENU menu);
-void RemovePauseEntry(HMENU menu);
 // The menu entry's work: the pause switched, kept in the settings file, and shown.
 void TogglePostingPause();
 // Gives the user's status back to every slot the plug-in still holds; a client that does not

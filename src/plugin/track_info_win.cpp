@@ -1,8 +1,11 @@
-// Asking the host about the current playlist entry: 15 synchronous queries, in a fixed
-// order, per cycle. A player that answers the wide queries gives whole texts, which reach the
-// script in code page 1251 with the nearest letters; its ANSI answers would have "?" for
-// every other character and the short 8.3 form of a path the code page cannot spell. A
-// player older than 5 answers the wide queries 0 and is asked the ANSI ones.
+// Asking the host about the track that plays: 15 synchronous queries, in a fixed order, per
+// cycle. The file is the one the player plays, not the entry at the playlist's position: the
+// user may delete the playing entry (the position moves to its neighbour) or clear the
+// playlist while the music goes on. A player that answers the wide queries gives whole texts,
+// which reach the script in code page 1251 with the nearest letters; its ANSI answers would
+// have "?" for every other character and the short 8.3 form of a path the code page cannot
+// spell. A player older than 5 answers the playing file's query and the wide ones 0: it is
+// asked about the entry at the position, in the ANSI queries.
 #include "plugin/track_info_win.h"
 
 #include <cwchar>
@@ -43,12 +46,22 @@ std::wstring WidePointerText(LRESULT pointer) {
 // answers the wide queries.
 struct TrackPath {
   bool wide = false;
+  // The player named the file that plays; otherwise the entry at the position.
+  bool playing = false;
   std::wstring widePath;
   Text path;
 };
 
 TrackPath AskTrackPath(int32_t position) {
   TrackPath track;
+  LRESULT playingPath = HostQuery(IPC_GET_PLAYING_FILENAME, 0);
+  if (playingPath != 0) {
+    track.wide = true;
+    track.playing = true;
+    track.widePath = WidePointerText(playingPath);
+    track.path = WideText(track.widePath.c_str());
+    return track;
+  }
   LRESULT widePath = HostQuery(IPC_GETPLAYLISTFILEW, static_cast<WPARAM>(position));
   if (widePath != 0) {
     track.wide = true;
@@ -92,10 +105,15 @@ Text MetadataField(const TrackPath& track, int32_t row, MetadataBuffers& buffers
   extendedFileInfoStruct info{track.path.c_str(), field.c_str(), buffers.ansi.data(),
                               kMetadataBuffer};
   if (HostQuery(IPC_GET_EXTENDED_FILE_INFO, reinterpret_cast<WPARAM>(&info)) != 1) return Text();
+  // An input plug-in may fill the buffer to its last byte without ending it.
+  buffers.ansi[kMetadataBuffer - 1] = '\0';
   return TextFromBuffer(buffers.ansi.data());
 }
 
 Text PlaylistTitle(const TrackPath& track, int32_t position) {
+  if (track.playing) {
+    return WideText(WidePointerText(HostQuery(IPC_GET_PLAYING_TITLE, 0)).c_str());
+  }
   if (track.wide) {
     return WideText(
         WidePointerText(HostQuery(IPC_GETPLAYLISTTITLEW, static_cast<WPARAM>(position))).c_str());

@@ -8,6 +8,7 @@
 #include "messenger/status_control.h"
 #include "plugin/apollo_commands.h"
 #include "plugin/gen_tunepost.h"
+#include "plugin/menu_entries_win.h"
 #include "plugin/posting_pause_win.h"
 #include "plugin/sole_owner_win.h"
 #include "plugin/timer_window_win.h"
@@ -17,7 +18,6 @@
 #include "script/script_cycle.h"
 #include "settings/settings_file.h"
 
-const char kMenuEntryText[] = "ICQ client status (Tunepost Open)";
 int32_t BusyCount = 0;
 WNDPROC PreviousWindowProc = nullptr;
 bool HostHookActive = false;
@@ -124,7 +124,8 @@ bool IsIgnoredQuery(UINT message, LPARAM lParam) {
          (lParam == IPC_ISPLAYING || lParam == IPC_GETLISTPOS || lParam == IPC_GETPLAYLISTFILE ||
           lParam == IPC_GETPLAYLISTTITLE || lParam == IPC_GET_EXTENDED_FILE_INFO ||
           lParam == IPC_GETPLAYLISTFILEW || lParam == IPC_GETPLAYLISTTITLEW ||
-          lParam == IPC_GET_EXTENDED_FILE_INFOW);
+          lParam == IPC_GET_EXTENDED_FILE_INFOW || lParam == IPC_GET_PLAYING_FILENAME ||
+          lParam == IPC_GET_PLAYING_TITLE);
 }
 
 // Previous, Play, Pause, Stop and Next, as buttons and the menu send them (high word 0), as
@@ -218,11 +219,15 @@ void ReactToHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_ENDSESSION) SessionEnding = false;
   if (IsClosingMessage(message, wParam)) return OnClosing(window);
   if (message == TaskbarCreatedMessage()) SetUpTrayIcon();
-  if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kMenuCommandId) {
-    OpenConfiguration();
-  }
-  if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kPauseCommandId) {
-    TogglePostingPause();
+  switch (PickedEntry(message, wParam)) {
+    case MenuPick::Settings:
+      OpenConfiguration();
+      break;
+    case MenuPick::Pause:
+      TogglePostingPause();
+      break;
+    case MenuPick::None:
+      break;
   }
   if (SettingChecked(SetTray) && message == kTrayCallbackMessage) OnTrayCallback(window, lParam);
   if (IsIgnoredQuery(message, lParam)) return;
@@ -344,18 +349,6 @@ void LeaveHostChain(HWND host) {
   PreviousWindowProc = nullptr;
 }
 
-void AddMenuEntries(HMENU menu) {
-  if (!menu || !SettingChecked(AddInMenu)) return;
-  AppendMenuA(menu, MF_STRING, kMenuCommandId, kMenuEntryText);
-  AddPauseEntry(menu);
-}
-
-void RemoveMenuEntries(HMENU menu) {
-  if (!menu || !SettingChecked(AddInMenu)) return;
-  DeleteMenu(menu, kMenuCommandId, MF_BYCOMMAND);
-  RemovePauseEntry(menu);
-}
-
 }  // namespace
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -374,11 +367,12 @@ void SyncHostHooks() {
   SetUpTrayIcon();
   HWND host = HostWindow();
   if (SettingChecked(Enable)) {
-    // Asked before the hook reacts: the query itself would arm the timer.
+    // Asked before the hook reacts: the queries themselves would arm the timer.
     HMENU menu = HostMenu();
+    SettleMenuEntryIds();
     EnterHostChain(host);
     HostHookActive = true;
-    AddMenuEntries(menu);
+    AddMenuEntries(menu, PauseEntryText(), PostingPaused);
     return;
   }
   StopUpdateTimer(host);

@@ -8,8 +8,6 @@
 #include <cstdint>
 
 constexpr UINT_PTR kUpdateTimerId = 100;
-constexpr UINT kMenuCommandId = 2005;
-extern const char kMenuEntryText[];
 // The tray icon's callback message.
 constexpr UINT kTrayCallbackMessage = 3732;
 

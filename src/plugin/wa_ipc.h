@@ -44,7 +44,14 @@ constexpr LPARAM IPC_GET_EXTENDED_FILE_INFOW = 3026;
 constexpr LPARAM IPC_GET_BASIC_FILE_INFOW = 1291;
 constexpr LPARAM IPC_GET_EXTENDED_FILE_INFO = 290;
 constexpr LPARAM IPC_GET_BASIC_FILE_INFO = 291;
+// The file that plays and its title (wide texts), whatever has become of its playlist entry
+// since; players older than 5 answer 0.
+constexpr LPARAM IPC_GET_PLAYING_FILENAME = 3031;
+constexpr LPARAM IPC_GET_PLAYING_TITLE = 3034;
 constexpr LPARAM IPC_GET_HMENU = 281;
+// Hands out a menu command id no one else uses, one per call (wParam 0); 0 from players that
+// hand out none.
+constexpr LPARAM IPC_REGISTER_LOWORD_COMMAND = 3019;
 constexpr LPARAM IPC_GETINIFILE = 334;
 constexpr LPARAM IPC_GETINIDIRECTORY = 335;
 // Notices the host sends itself around the start of a track.

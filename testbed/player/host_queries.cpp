@@ -62,12 +62,19 @@ LRESULT WideEntryText(PlayerContext& player, WPARAM wParam, LPARAM code) {
   return text ? reinterpret_cast<LRESULT>(player.wideAnswer) : 0;
 }
 
+// A file of the playlist, or the one that plays although its entry has gone: the input
+// plug-ins read the tags from the file, not from the playlist.
+const PlaylistEntry* FindFile(PlayerContext& player, const std::wstring& path) {
+  if (const PlaylistEntry* entry = player.playlist.FindByPath(path)) return entry;
+  return player.hasLoaded && NamesFile(player.loaded, path) ? &player.loaded : nullptr;
+}
+
 const PlaylistEntry* FindAnsi(PlayerContext& player, const char* filename) {
-  return filename ? player.playlist.FindByPath(FromCodePage(filename, CP_ACP)) : nullptr;
+  return filename ? FindFile(player, FromCodePage(filename, CP_ACP)) : nullptr;
 }
 
 const PlaylistEntry* FindWide(PlayerContext& player, const wchar_t* filename) {
-  return filename ? player.playlist.FindByPath(filename) : nullptr;
+  return filename ? FindFile(player, filename) : nullptr;
 }
 
 LRESULT BasicInfo(PlayerContext& player, WPARAM wParam) {
@@ -188,9 +195,8 @@ std::int32_t PlayDetail(const PlaylistEntry& entry, WPARAM which) {
 }
 
 LRESULT Info(PlayerContext& player, WPARAM wParam) {
-  const PlaylistEntry* entry = player.playlist.At(player.transport.position);
   const bool playing = player.transport.state != PlayState::kStopped;
-  const std::int32_t answer = entry && playing ? PlayDetail(*entry, wParam) : 0;
+  const std::int32_t answer = player.hasLoaded && playing ? PlayDetail(player.loaded, wParam) : 0;
   player.log.Write(QueryLine(kIpcGetInfo).Number("wparam", wParam).Number("answer", answer));
   return answer;
 }
@@ -208,6 +214,25 @@ LRESULT SettingsPath(PlayerContext& player, WPARAM wParam, LPARAM code) {
   return reinterpret_cast<LRESULT>(path.c_str());
 }
 
+// The file that plays and its title, whatever has become of the playlist since it started:
+// a pointer that stays valid until another file is loaded; an empty text before any is.
+LRESULT PlayingText(PlayerContext& player, WPARAM wParam, LPARAM code) {
+  static const std::wstring none;
+  const std::wstring& text = !player.hasLoaded                ? none
+                             : code == kIpcGetPlayingFilename ? player.loaded.path
+                                                              : player.loaded.listTitle;
+  player.log.Write(QueryLine(code).Number("wparam", wParam).Utf8("answer", text));
+  return reinterpret_cast<LRESULT>(text.c_str());
+}
+
+// One command id per call, which no other plug-in gets.
+LRESULT HandOutCommand(PlayerContext& player, WPARAM wParam) {
+  const WORD id = player.nextHandedOutCommand++;
+  player.log.Write(
+      QueryLine(kIpcRegisterLowordCommand).Number("wparam", wParam).Number("answer", id));
+  return id;
+}
+
 // The player's own answer; a plug-in that refuses answers in its subclass instead.
 LRESULT OkToQuit(PlayerContext& player, WPARAM wParam) {
   player.log.Write(QueryLine(kIpcHookOkToQuit).Number("wparam", wParam).Number("answer", 1));
@@ -220,15 +245,19 @@ LRESULT Unknown(PlayerContext& player, WPARAM wParam, LPARAM code) {
   return 0;
 }
 
-bool IsUnicodeQuery(LPARAM code) {
+// What a player older than 5 does not know: the Unicode queries, the playing file's own, and
+// the ids handed out.
+bool IsNewerQuery(LPARAM code) {
   return code == kIpcGetPlaylistTitleW || code == kIpcGetPlaylistFileW ||
-         code == kIpcGetBasicFileInfoW || code == kIpcGetExtendedFileInfoW;
+         code == kIpcGetBasicFileInfoW || code == kIpcGetExtendedFileInfoW ||
+         code == kIpcGetPlayingFilename || code == kIpcGetPlayingTitle ||
+         code == kIpcRegisterLowordCommand;
 }
 
 }  // namespace
 
 LRESULT AnswerQuery(PlayerContext& player, WPARAM wParam, LPARAM code) {
-  if (player.ansiOnly && IsUnicodeQuery(code)) return Unknown(player, wParam, code);
+  if (player.ansiOnly && IsNewerQuery(code)) return Unknown(player, wParam, code);
   switch (code) {
     case kIpcGetListPos:
       return ListPosition(player, wParam);
@@ -255,6 +284,11 @@ LRESULT AnswerQuery(PlayerContext& player, WPARAM wParam, LPARAM code) {
     case kIpcGetIniFile:
     case kIpcGetIniDirectory:
       return SettingsPath(player, wParam, code);
+    case kIpcGetPlayingFilename:
+    case kIpcGetPlayingTitle:
+      return PlayingText(player, wParam, code);
+    case kIpcRegisterLowordCommand:
+      return HandOutCommand(player, wParam);
     case kIpcHookOkToQuit:
       return OkToQuit(player, wParam);
     case kIpcGetNextListPos:
@@ -264,6 +298,28 @@ LRESULT AnswerQuery(PlayerContext& player, WPARAM wParam, LPARAM code) {
     default:
       return Unknown(player, wParam, code);
   }
+}
+
+}  // namespace standin
+
+namespace standin {
+
+void LoadEntryAtPosition(PlayerContext& player) {
+  const PlaylistEntry* entry = player.playlist.At(player.transport.position);
+  if (!entry) return;
+  player.loaded = *entry;
+  player.hasLoaded = true;
+}
+
+bool RemoveEntry(PlayerContext& player, std::int32_t index) {
+  if (!player.transport.Remove(index)) return false;
+  player.playlist.entries.erase(player.playlist.entries.begin() + index);
+  return true;
+}
+
+void ClearPlaylist(PlayerContext& player) {
+  player.transport.Clear();
+  player.playlist.entries.clear();
 }
 
 }  // namespace standin

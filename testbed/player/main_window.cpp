@@ -55,11 +55,10 @@ std::wstring WindowText(HWND window) {
 // The title the player shows: "N. title - Winamp", marked while paused or stopped.
 void UpdateTitle(PlayerContext& player) {
   if (!player.window) return;
-  const PlaylistEntry* entry = player.playlist.At(player.transport.position);
   std::wstring title = L"Winamp";
-  if (entry) {
-    title =
-        std::to_wstring(player.transport.position + 1) + L". " + entry->listTitle + L" - Winamp";
+  if (player.hasLoaded) {
+    title = std::to_wstring(player.transport.position + 1) + L". " + player.loaded.listTitle +
+            L" - Winamp";
     if (player.transport.state == PlayState::kPaused) title += L" [Paused]";
     if (player.transport.state == PlayState::kStopped) title += L" [Stopped]";
   }
@@ -93,9 +92,8 @@ bool ApplyCommand(Transport& transport, WORD id) {
 
 // Tells the window, as the player does, that a track has started.
 void AnnounceTrackStart(PlayerContext& player) {
-  const PlaylistEntry* entry = player.playlist.At(player.transport.position);
-  if (!entry) return;
-  player.playingFile = ToAnsiPath(entry->path);
+  if (!player.hasLoaded) return;
+  player.playingFile = ToAnsiPath(player.loaded.path);
   player.log.Write(
       LogLine("notice").Number("code", kIpcPlayingFile).Text("file", player.playingFile));
   SendMessageW(player.window, kIpcMessage, reinterpret_cast<WPARAM>(player.playingFile.c_str()),
@@ -116,6 +114,8 @@ void OnCommand(PlayerContext& player, WPARAM wParam) {
   const WORD base = BasePlayCommand(id);
   if (base == kCommandNext && player.transport.count > 0) AskNextPosition(player);
   const bool started = ApplyCommand(player.transport, base);
+  // Play, Next and Previous load the entry they leave the position at.
+  if (base && base != kCommandPause && base != kCommandStop) LoadEntryAtPosition(player);
   player.log.Write(LogLine("command")
                        .Number("id", id)
                        .Word("name", CommandName(base ? base : id))
@@ -125,6 +125,17 @@ void OnCommand(PlayerContext& player, WPARAM wParam) {
   if (id == kCommandExit) PostMessageW(player.window, WM_CLOSE, 0, 0);
   if (base) UpdateTitle(player);
   if (started) AnnounceTrackStart(player);
+}
+
+// The main menu is also the "Winamp" submenu of the window's system menu (the taskbar's menu):
+// a pick there comes as WM_SYSCOMMAND with the entry's id. The player carries out its own
+// commands from there; a plug-in's entry reaches only the subclasses, as this message.
+bool OnSystemCommand(PlayerContext& player, WPARAM wParam) {
+  const WORD id = LOWORD(wParam);
+  const bool own = HIWORD(wParam) == 0 && (BasePlayCommand(id) || id == kCommandExit);
+  player.log.Write(LogLine("syscommand").Number("id", static_cast<std::int64_t>(wParam)));
+  if (own) OnCommand(player, id);
+  return own;
 }
 
 // The full-screen monitor's timers are one-shot: the handler kills them. Whoever else set a
@@ -196,6 +207,17 @@ void OnCycleReport(PlayerContext& player, LPARAM lParam) {
       LogLine("report").Text("status", texts[0]).Text("status2", texts[1]).Text("tray", texts[2]));
 }
 
+// The system menu would destroy the main menu with the window; the main menu has an owner of
+// its own.
+void TakeMenuFromSystemMenu(HWND window) {
+  const HMENU system = GetSystemMenu(window, FALSE);
+  const HMENU offered = SystemMenuWinamp(window);
+  const int count = system ? GetMenuItemCount(system) : 0;
+  for (int i = 0; offered && i < count; ++i) {
+    if (GetSubMenu(system, i) == offered) RemoveMenu(system, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
+
 LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA:
@@ -206,6 +228,9 @@ LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam
     case WM_COMMAND:
       OnCommand(player, wParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if (OnSystemCommand(player, wParam)) return 0;
+      break;
     case WM_TIMER:
       if (player.ownTimers && OnOwnTimer(player, window, wParam)) return 0;
       break;
@@ -219,6 +244,7 @@ LRESULT Dispatch(PlayerContext& player, HWND window, UINT message, WPARAM wParam
       return 0;
     case WM_DESTROY:
       player.log.Write(LogLine("message").Word("name", "WM_DESTROY"));
+      TakeMenuFromSystemMenu(window);
       if (!player.oldCloseOrder) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
@@ -250,6 +276,14 @@ HMENU BuildMainMenu() {
   return menu;
 }
 
+// The main menu offered once more at the top of the system menu, under "Winamp".
+void OfferMenuInSystemMenu(HWND window, HMENU menu) {
+  const HMENU system = GetSystemMenu(window, FALSE);
+  if (!system || !menu) return;
+  InsertMenuW(system, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu),
+              L"Winamp");
+}
+
 bool RegisterMainClass(HINSTANCE instance) {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = MainWindowProc;
@@ -271,6 +305,8 @@ HWND CreateMainWindow(HINSTANCE instance, PlayerContext& player) {
                       CW_USEDEFAULT, 275, 116, nullptr, nullptr, instance, nullptr);
   if (!player.window) return nullptr;
   player.mainMenu.Reset(BuildMainMenu());
+  OfferMenuInSystemMenu(player.window, player.mainMenu.Get());
+  LoadEntryAtPosition(player);
   UpdateTitle(player);
   ShowWindow(player.window, SW_SHOWNORMAL);
   if (player.ownTimers) SetTimer(player.window, kDisplayTimer, kDisplayTimerMs, nullptr);
@@ -291,6 +327,30 @@ void LogMainMenu(PlayerContext& player) {
             .Number(
                 "checked",
                 (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) ? 1 : 0));
+  }
+}
+
+HMENU SystemMenuWinamp(HWND window) {
+  const HMENU system = window ? GetSystemMenu(window, FALSE) : nullptr;
+  const int count = system ? GetMenuItemCount(system) : 0;
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(system, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    if (std::wstring(text) == L"Winamp" && GetSubMenu(system, i)) return GetSubMenu(system, i);
+  }
+  return nullptr;
+}
+
+void LogSystemMenu(PlayerContext& player) {
+  const HMENU menu = SystemMenuWinamp(player.window);
+  const int count = menu ? GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    player.log.Write(LogLine("sysmenu")
+                         .Number("index", i)
+                         .Number("id", static_cast<int>(GetMenuItemID(menu, i)))
+                         .Utf8("text", text));
   }
 }
 

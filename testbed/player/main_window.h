@@ -23,6 +23,14 @@ void LogCaption(PlayerContext& player);
 // Logs the main pop-up menu's entries, one line each.
 void LogMainMenu(PlayerContext& player);
 
+// The system menu's "Winamp" submenu (the taskbar's menu offers the main menu there); null
+// when the system menu has none.
+HMENU SystemMenuWinamp(HWND window);
+
+// Logs that submenu's entries, one line each, their texts as the menu holds them (wide, the
+// log's UTF-8).
+void LogSystemMenu(PlayerContext& player);
+
 // Whether the window's procedure is the player's own again (no subclass left in place).
 bool HasOwnProcedure(HWND window);
 

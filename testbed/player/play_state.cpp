@@ -1,6 +1,6 @@
 // Play-control rules: play starts the current entry (again), pause toggles, next and
 // previous wrap around the playlist and start the new entry unless the player is stopped;
-// selecting a position changes nothing else.
+// selecting a position changes nothing else; editing the playlist moves the position along.
 #include "play_state.h"
 
 namespace standin {
@@ -39,6 +39,19 @@ bool Transport::Select(std::int32_t newPosition) {
   if (newPosition < 0 || newPosition >= count) return false;
   position = newPosition;
   return true;
+}
+
+bool Transport::Remove(std::int32_t index) {
+  if (index < 0 || index >= count) return false;
+  --count;
+  if (index < position) --position;
+  if (position >= count) position = count > 0 ? count - 1 : 0;
+  return true;
+}
+
+void Transport::Clear() {
+  count = 0;
+  position = 0;
 }
 
 bool Transport::MoveTo(std::int32_t newPosition) {

@@ -21,6 +21,12 @@ struct Transport {
   bool Previous();
   // Moves to a position without touching the state; false when it lies outside the playlist.
   bool Select(std::int32_t newPosition);
+  // The playlist lost the entry at index (false when there is none): the position keeps its
+  // entry, or, when that entry was the one removed, moves to the neighbour that takes its
+  // place (the one before it when it was the last). The state does not change.
+  bool Remove(std::int32_t index);
+  // The playlist was emptied: position 0, the state unchanged.
+  void Clear();
 
  private:
   bool MoveTo(std::int32_t newPosition);

@@ -10,6 +10,7 @@
 
 #include "event_log.h"
 #include "play_state.h"
+#include "player_ipc.h"
 #include "playlist.h"
 
 namespace standin {
@@ -43,6 +44,14 @@ struct PlayerContext {
   EventLog& log;
   Playlist playlist;
   Transport transport;
+  // The file the player has loaded: the one that plays, or the one Play would start. A play
+  // command that moves to an entry (or a select while stopped) loads that entry; editing the
+  // playlist loads nothing, so the music goes on although its entry is gone. Its tags stay
+  // known, as the input plug-ins read them from the file itself.
+  PlaylistEntry loaded;
+  bool hasLoaded = false;
+  // What IPC_REGISTER_LOWORD_COMMAND hands out next.
+  WORD nextHandedOutCommand = kFirstHandedOutCommand;
   // Plug-ins get pointers into these two, so they stay put for the player's lifetime.
   std::string iniFile;
   std::string iniDirectory;
@@ -63,5 +72,12 @@ struct PlayerContext {
 
 // Answers one query of the player's message interface and logs it.
 LRESULT AnswerQuery(PlayerContext& player, WPARAM wParam, LPARAM code);
+
+// Loads the entry at the position (nothing on an empty playlist).
+void LoadEntryAtPosition(PlayerContext& player);
+// The playlist edited under the music: an entry removed (false when there is none at index),
+// or every entry. The position follows the rules of Transport; what plays stays.
+bool RemoveEntry(PlayerContext& player, std::int32_t index);
+void ClearPlaylist(PlayerContext& player);
 
 }  // namespace standin

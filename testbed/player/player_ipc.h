@@ -31,8 +31,16 @@ enum IpcCode : LPARAM {
   kIpcHookOkToQuit = 2001,
   // Not a query: the notice the player sends its own window when a track starts.
   kIpcPlayingFile = 3003,
+  // Hands out a command id no one else uses, one per call (wParam 0).
+  kIpcRegisterLowordCommand = 3019,
   kIpcGetExtendedFileInfoW = 3026,
+  // The file that plays and its title, both wide, whatever the playlist has become since.
+  kIpcGetPlayingFilename = 3031,
+  kIpcGetPlayingTitle = 3034,
 };
+
+// The first command id IPC_REGISTER_LOWORD_COMMAND hands out; each call the next one.
+constexpr WORD kFirstHandedOutCommand = 40471;
 
 // IPC_GETINFO's wParam: what of the playing track.
 enum InfoKind : WPARAM {

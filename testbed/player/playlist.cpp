@@ -98,6 +98,12 @@ const PlaylistEntry* Playlist::FindByPath(const std::wstring& path) const {
   return nullptr;
 }
 
+bool NamesFile(const PlaylistEntry& entry, const std::wstring& path) {
+  if (SameTextIgnoringCase(entry.path, path)) return true;
+  const std::wstring longPath = LongPathOf(path);
+  return !longPath.empty() && SameTextIgnoringCase(LongPathOf(entry.path), longPath);
+}
+
 const PlaylistEntry* Playlist::At(std::int32_t position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) return nullptr;
   return &entries[static_cast<std::size_t>(position)];

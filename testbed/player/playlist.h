@@ -28,6 +28,10 @@ struct Playlist {
   const PlaylistEntry* At(std::int32_t position) const;
 };
 
+// Whether path names the entry's file: the same path ignoring case, or either's short 8.3 form
+// of the same existing file.
+bool NamesFile(const PlaylistEntry& entry, const std::wstring& path);
+
 // The value of one of the seven metadata fields by its name in any letter case, as input
 // plug-ins compare them; null for another name.
 const std::wstring* MetadataField(const PlaylistEntry& entry, const std::wstring& fieldName);

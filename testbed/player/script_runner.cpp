@@ -1,6 +1,7 @@
 // The script commands (README.md describes them): the play controls as buttons, keys and
-// their Shift and Ctrl variants, wait, select, config, menu, command, log, caption, close,
-// the system's events, resources and crash; and the two ways of closing the player.
+// their Shift and Ctrl variants, wait, select, the playlist's edits, config, the menus and
+// their picks, command, log, caption, close, the system's events, resources and crash; and
+// the two ways of closing the player.
 #include "script_runner.h"
 
 #include <cerrno>
@@ -118,8 +119,44 @@ Outcome Select(PlayerContext& player, const std::string& argument) {
   if (!ParseNumber(argument, position) ||
       !player.transport.Select(static_cast<std::int32_t>(position)))
     return Outcome::kError;
+  // Playing, the music goes on; stopped, the entry is what Play will start.
+  if (player.transport.state == PlayState::kStopped) LoadEntryAtPosition(player);
   player.log.Write(LogLine("select").Number("position", position));
   UpdateTitle(player);
+  return Outcome::kContinue;
+}
+
+// "delete N" and "clear": the user edits the playlist; the music goes on.
+Outcome EditPlaylist(PlayerContext& player, const std::string& word, const std::string& argument) {
+  long index = 0;
+  if (word == "clear") {
+    if (!argument.empty()) return Outcome::kError;
+    ClearPlaylist(player);
+  } else if (!ParseNumber(argument, index) ||
+             !RemoveEntry(player, static_cast<std::int32_t>(index))) {
+    return Outcome::kError;
+  }
+  LogLine line(word);
+  if (word == "delete") line.Number("index", index);
+  player.log.Write(
+      line.Number("position", player.transport.position).Number("entries", player.transport.count));
+  UpdateTitle(player);
+  return Outcome::kContinue;
+}
+
+// "pick N", "system-pick N": the user picks the entry at index N of the main menu, or of the
+// system menu's "Winamp" submenu (the taskbar's menu); the window gets its id as WM_COMMAND,
+// or as WM_SYSCOMMAND.
+Outcome Pick(PlayerContext& player, const std::string& word, const std::string& argument) {
+  const bool system = word == "system-pick";
+  const HMENU menu = system ? SystemMenuWinamp(player.window) : player.mainMenu.Get();
+  long index = 0;
+  if (!menu || !ParseNumber(argument, index) || index < 0) return Outcome::kError;
+  const UINT id = GetMenuItemID(menu, static_cast<int>(index));
+  // No entry there, a separator or a submenu.
+  if (id == 0 || id == static_cast<UINT>(-1)) return Outcome::kError;
+  player.log.Write(LogLine(word).Number("index", index).Number("id", id));
+  SendMessageW(player.window, system ? WM_SYSCOMMAND : WM_COMMAND, id, 0);
   return Outcome::kContinue;
 }
 
@@ -194,6 +231,8 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
   if (word == "tray-check") return TrayCheck(player, argument);
   if (word == "wait") return WaitCommand(player, argument);
   if (word == "select") return Select(player, argument);
+  if (word == "delete" || word == "clear") return EditPlaylist(player, word, argument);
+  if (word == "pick" || word == "system-pick") return Pick(player, word, argument);
   if (word == "command") {
     long id = 0;
     return ParseNumber(argument, id) ? SendCommand(player, id) : Outcome::kError;
@@ -209,6 +248,10 @@ Outcome Execute(PlayerContext& player, PluginHost& plugins, const std::string& l
   }
   if (word == "menu") {
     LogMainMenu(player);
+    return Outcome::kContinue;
+  }
+  if (word == "system-menu") {
+    LogSystemMenu(player);
     return Outcome::kContinue;
   }
   if (word == "resources") {

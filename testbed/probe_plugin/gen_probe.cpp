@@ -39,6 +39,7 @@ struct ProbeOptions {
   UINT_PTR killTimer = 0;  // at config, kill this timer id of the main window
   UINT trayIcon = 0;       // at init, a tray icon with this id on the main window
   bool trayReadd = false;  // add that icon again when "TaskbarCreated" comes
+  int commandIds = 0;      // at init, ask the player for this many command ids
 };
 
 HINSTANCE g_self = nullptr;
@@ -106,6 +107,7 @@ void ReadOptions() {
   g_options.killTimer = GetPrivateProfileIntA("probe", "kill_timer", 0, ini);
   g_options.trayIcon = GetPrivateProfileIntA("probe", "tray", 0, ini);
   g_options.trayReadd = GetPrivateProfileIntA("probe", "tray_readd", 0, ini) != 0;
+  g_options.commandIds = static_cast<int>(GetPrivateProfileIntA("probe", "command_ids", 0, ini));
 }
 
 void ReportTags(const char* path) {
@@ -158,6 +160,15 @@ void Report(const std::string& trigger) {
                        standin::kInfoSampleRateHz})
     info += " " + std::to_string(Ask(which, standin::kIpcGetInfo));
   Write(info);
+  // The file that plays and its title, which the playlist position need not show.
+  Write("playingw " + QuotedWide(WideAt(Ask(0, standin::kIpcGetPlayingFilename))));
+  Write("playingtitlew " + QuotedWide(WideAt(Ask(0, standin::kIpcGetPlayingTitle))));
+}
+
+// Ids for entries of the probe's own, as the player hands them out.
+void AskCommandIds() {
+  for (int i = 0; i < g_options.commandIds; ++i)
+    Write("command id " + std::to_string(Ask(0, standin::kIpcRegisterLowordCommand)));
 }
 
 // Whether the two text answers of a kind point into the same buffer of the player.
@@ -231,6 +242,8 @@ void OnCommandSeen(WPARAM wParam) {
 void Watch(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     OnCommandSeen(wParam);
+  } else if (message == WM_SYSCOMMAND) {
+    Write("seen syscommand " + std::to_string(wParam));
   } else if (message == WM_CLOSE) {
     Write(std::string("seen WM_CLOSE window=") + (IsWindow(Host()) ? "alive" : "gone"));
   } else if (message == WM_DESTROY) {
@@ -325,6 +338,7 @@ int Init() {
     g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     ReportHost();
     Report("init");
+    AskCommandIds();
     if (g_options.late) {
       g_lateHook = SetWindowsHookExW(WH_CALLWNDPROC, LateHook, nullptr, GetCurrentThreadId());
     } else {

@@ -145,3 +145,11 @@ void AnswerDialog(int button) {
   view.ClickLater(button);
   WaitUntilGone(view.dialog);
 }
+
+void CancelEveryDialog(int& opened, DWORD quietMs) {
+  for (HWND dialog; (dialog = WaitForDialog(kDialogTitle, quietMs)) != nullptr;) {
+    ++opened;
+    DialogView{dialog}.ClickLater(IDCANCEL);
+    WaitUntilGone(dialog);
+  }
+}

@@ -64,3 +64,6 @@ class DialogWorker {
 
 // Waits for the configuration dialog and presses the button (Cancel by default).
 void AnswerDialog(int button = IDCANCEL);
+// Cancels every configuration dialog that shows up, counting them in opened, until none has
+// shown up for quietMs.
+void CancelEveryDialog(int& opened, DWORD quietMs = 8000);

@@ -457,8 +457,8 @@ TEST_F(Installer, SilentInstallPutsTheModuleWhereThePlayerRunsIt) {
   Lines log = ReadLines(player_ + "\\player.log");
   ExpectInOrder(log, {"plugin load path=\"" + player_ + "\\Plugins\\gen_tunepost.dll\" version=16",
                       "plugin init path=\"" + player_ + "\\Plugins\\gen_tunepost.dll\" result=0",
-                      "command id=40045", "query code=125", "query code=214", "query code=1291",
-                      "query code=3026", "query code=213", "query code=104", "query code=126",
+                      "command id=40045", "query code=125", "query code=3031", "query code=1291",
+                      "query code=3026", "query code=3034", "query code=104", "query code=126",
                       "message name=WM_DESTROY", "plugin quit", "player exit code=0"});
   ExpectUserFilesKept();
 }

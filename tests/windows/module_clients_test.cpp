@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "client_process.h"
+#include "dialog_driver.h"
 #include "module_fixture.h"
 #include "standin_session.h"
 
@@ -129,16 +130,16 @@ TEST_F(ModuleWithClients, PausingGivesTheClientsTheirOwnStatusUntilResumed) {
   const std::string ini = session_.plugins() + "\\gen_tunepost.dll.ini";
   EXPECT_EQ(PausedKey(ini), "(none)");
 
-  ASSERT_EQ(session_.Run(kPlaylist,
-                         "play\nwait 1600\nmenu\ncommand 2006\nmenu\nnext\nwait 2600\nclose\n"),
-            0u);
+  ASSERT_EQ(
+      session_.Run(kPlaylist, "play\nwait 1600\nmenu\npick 8\nmenu\nnext\nwait 2600\nclose\n"), 0u);
   Lines log = session_.Log();
   ExpectInOrder(
-      log, {"menu index=7 id=2005 text=\"ICQ client status (Tunepost Open)\" checked=0",
-            "menu index=8 id=2006 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
-            "command id=2006",
-            "menu index=8 id=2006 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
-            "command id=40048", "report status=\"Аквариум\"", "plugin quit"});
+      log,
+      {"menu index=7 id=40471 text=\"ICQ client status (Tunepost Open)\" checked=0",
+       "menu index=8 id=40472 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
+       "pick index=8 id=40472",
+       "menu index=8 id=40472 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
+       "command id=40048", "report status=\"Аквариум\"", "plugin quit"});
   EXPECT_EQ(PausedKey(ini), "1");
   for (ClientProcess* client : {&qip, &rnq}) {
     const std::string picture = client == &qip ? "11" : "0";
@@ -153,15 +154,15 @@ TEST_F(ModuleWithClients, PausingGivesTheClientsTheirOwnStatusUntilResumed) {
 
   // Started again, the player finds the pause in the settings: the first track's cycles write
   // nothing; after the entry is picked again the second track reaches both clients.
-  ASSERT_EQ(session_.Run(kPlaylist,
-                         "menu\nplay\nwait 1600\nnext\ncommand 2006\nmenu\nwait 1600\nclose\n"),
-            0u);
+  ASSERT_EQ(
+      session_.Run(kPlaylist, "menu\nplay\nwait 1600\nnext\npick 8\nmenu\nwait 1600\nclose\n"), 0u);
   log = session_.Log();
   ExpectInOrder(
-      log, {"menu index=8 id=2006 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
-            "report status=\"Кино\"", "command id=2006",
-            "menu index=8 id=2006 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
-            "report status=\"Аквариум\""});
+      log,
+      {"menu index=8 id=40472 text=\"Возобновить запись в статус (Tunepost Open)\" checked=1",
+       "report status=\"Кино\"", "pick index=8 id=40472",
+       "menu index=8 id=40472 text=\"Приостановить запись в статус (Tunepost Open)\" checked=0",
+       "report status=\"Аквариум\""});
   EXPECT_EQ(PausedKey(ini), "0");
   for (ClientProcess* client : {&qip, &rnq}) {
     const std::string picture = client == &qip ? "11" : "0";
@@ -218,6 +219,82 @@ TEST_F(ModuleWithClients, TheRadioRecipeKeepsQipsOwnStatusAndShowsRnqThePlacehol
                  "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\""});
   ExpectInOrder(Confirms(rnq), {"confirm picture=0 status=\"Кино\" status2=\"Кино - Группа крови\"",
                                 "confirm picture=0 status=\"%25Status\" status2=\"%25Status2\""});
+}
+
+}  // namespace
+
+namespace {
+
+struct PlaylistEditCase {
+  const char* edit;
+  const char* logged;
+};
+
+// The user deletes the playing entry (the playlist's position moves to its neighbour) or
+// clears the playlist while the music goes on: the clients keep showing the track that plays,
+// not the neighbour's and not empty tags, until the player closes.
+TEST_F(ModuleWithClients, TheClientsKeepShowingTheTrackThatPlaysWhenThePlaylistChanges) {
+  const PlaylistEditCase cases[] = {
+      {"delete 0", "delete index=0 position=0 entries=1"},
+      {"clear", "clear position=0 entries=0"},
+  };
+  for (const PlaylistEditCase& c : cases) {
+    SCOPED_TRACE(c.edit);
+    StandinSession session(std::string("-") + c.edit[0]);
+    InstallObservedModule(session);
+    ClientProcess qip(QIP_EXE, TestFolder(std::string("qip-") + c.edit[0]), "qip.exe",
+                      std::string("--account 777 ") + kUsersOptions);
+    ClientProcess rnq(RNQ_EXE, TestFolder(std::string("rnq-") + c.edit[0]), "rnq.exe",
+                      "--status Дома --status2 \"Вернусь к вечеру\"");
+    ASSERT_EQ(
+        session.Run(kPlaylist, std::string("play\nwait 1600\n") + c.edit + "\nwait 2600\nclose\n"),
+        0u);
+    const Lines log = session.Log();
+    const size_t edited = FindFrom(log, 0, c.logged);
+    ASSERT_LT(edited, log.size());
+    EXPECT_GE(CountFrom(log, edited, "report "), 2u) << "the cycles went on";
+    EXPECT_EQ(CountFrom(log, edited, "report "),
+              CountFrom(log, edited, "report status=\"Кино\" status2=\"Кино - Группа крови\""));
+    for (ClientProcess* client : {&qip, &rnq}) {
+      const std::string picture = client == &qip ? "11" : "0";
+      const Lines confirms = Confirms(*client);
+      ExpectInOrder(confirms, {"confirm picture=" + picture + " " + kTrackConfirmTail,
+                               "confirm picture=" + picture +
+                                   " status=\"Дома\" status2=\"Вернусь к вечеру\""});
+      EXPECT_EQ(Containing(confirms, "Аквариум"), Lines()) << "the neighbour's track";
+      EXPECT_EQ(Containing(confirms, "status2=\" - \""), Lines()) << "empty tags";
+    }
+  }
+}
+
+// The player's main menu is also the "Winamp" submenu of the taskbar's menu (the window's
+// system menu), whose picks come as WM_SYSCOMMAND: the pause entry picked there gives the
+// clients their own status back and, picked again, lets the track through; the settings
+// entry opens the configuration.
+TEST_F(ModuleWithClients, TheEntriesWorkFromTheTaskbarsMenu) {
+  ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
+                    std::string("--account 888 ") + kUsersOptions);
+  int dialogs = 0;
+  unsigned long code;
+  {
+    DialogWorker user([&dialogs] { CancelEveryDialog(dialogs); });
+    code = session_.Run(kPlaylist,
+                        "play\nwait 1600\nsystem-pick 7\nwait 300\nsystem-pick 8\nwait 1600\n"
+                        "system-menu\nsystem-pick 8\nwait 1600\nclose\n");
+  }
+  ASSERT_EQ(code, 0u);
+  ExpectInOrder(session_.Log(), {"system-pick index=7", "system-pick index=8",
+                                 "sysmenu index=8 id=", "system-pick index=8", "plugin quit"});
+  EXPECT_EQ(Containing(session_.Log(), "sysmenu index=8 id=").size(), 1u);
+  EXPECT_EQ(Containing(Containing(session_.Log(), "sysmenu index=8 id="),
+                       u8"text=\"Возобновить запись в статус (Tunepost Open)\"")
+                .size(),
+            1u)
+      << "paused from the taskbar's menu";
+  const std::string users = "confirm picture=11 status=\"Дома\" status2=\"Вернусь к вечеру\"";
+  const std::string track = "confirm picture=11 " + std::string(kTrackConfirmTail);
+  ExpectInOrder(Confirms(qip), {track, users, track, users});
+  EXPECT_EQ(dialogs, 1) << "the settings entry opened the configuration";
 }
 
 }  // namespace

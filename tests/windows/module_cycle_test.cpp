@@ -37,8 +37,7 @@ class ModuleCycle : public ::testing::Test {
   Lines RunPlayer(const std::string& commands) {
     size_t dialogs = 0;
     for (size_t at = 0; (at = commands.find("config\n", at)) != std::string::npos; ++at) ++dialogs;
-    for (size_t at = 0; (at = commands.find("command 2005\n", at)) != std::string::npos; ++at)
-      ++dialogs;
+    for (size_t at = 0; (at = commands.find("pick 7\n", at)) != std::string::npos; ++at) ++dialogs;
     DialogWorker user([dialogs] {
       for (size_t i = 0; i < dialogs; ++i) AnswerDialog(IDCANCEL);
     });
@@ -54,13 +53,14 @@ TEST_F(ModuleCycle, OneCycleAsksTheFifteenQueriesInOrder) {
   size_t play = FindFrom(log, 0, "command id=40045");
   ASSERT_LT(play, log.size());
   ExpectInOrder(Lines(log.begin() + static_cast<long>(play), log.end()),
-                {"query code=125", "query code=214", "query code=1291", "query code=3026",
+                {"query code=125", "query code=3031", "query code=1291", "query code=3026",
                  "query code=3026", "query code=3026", "query code=3026", "query code=3026",
-                 "query code=3026", "query code=3026", "query code=213", "query code=104",
+                 "query code=3026", "query code=3026", "query code=3034", "query code=104",
                  "query code=126 wparam=1", "query code=126 wparam=0", "query code=126 wparam=2"});
   EXPECT_EQ(CountFrom(log, play, "query code=125"), 1u);
   EXPECT_EQ(CountFrom(log, play, "query code=3026"), 7u);
   EXPECT_EQ(CountFrom(log, play, "query code=211"), 0u) << "the whole texts only";
+  EXPECT_EQ(CountFrom(log, play, "query code=214"), 0u) << "the file that plays, not the entry";
   EXPECT_EQ(CountContaining(log, kMenuEntry), 1u);
   EXPECT_EQ(CountFrom(log, FindFrom(log, 0, "message name=WM_CLOSE"), "query code=125"), 0u);
   ExpectInOrder(log,
@@ -106,9 +106,9 @@ TEST_F(ModuleCycle, NoMenuEntryWhenAskedNotTo) {
 
 TEST_F(ModuleCycle, TheMenuEntryOpensTheConfigurationAndThePluginRunsOn) {
   Install("");
-  Lines log = RunPlayer("menu\ncommand 2005\nmenu\nplay\nwait 1600\nstop\n");
+  Lines log = RunPlayer("menu\npick 7\nmenu\nplay\nwait 1600\nstop\n");
   // quit took the entry away and init put it back: it is there once, before and after.
-  size_t command = FindFrom(log, 0, "command id=2005");
+  size_t command = FindFrom(log, 0, "pick index=7 id=40471");
   ASSERT_LT(command, log.size());
   EXPECT_EQ(
       CountContaining(Lines(log.begin(), log.begin() + static_cast<long>(command)), kMenuEntry),
@@ -126,6 +126,31 @@ TEST_F(ModuleCycle, EmptyDelayMeansFiveSeconds) {
       "[ICQ client status]\r\nLang=Russian\r\n[ICQ client status_Russian]\r\nDelayV.Value=abc\r\n");
   Lines log = RunPlayer("play\nwait 3000\nstop\n");
   EXPECT_EQ(CountFrom(log, 0, "query code=125"), 0u) << "no cycle before five seconds";
+}
+
+// The player hands out command ids no other plug-in uses (the stand-in from 40471 up), once
+// for its run: the entries take two of them, so commands another plug-in numbered 2005 and
+// 2006 neither open the settings nor pause the posting, and a pick of the entry itself does.
+TEST_F(ModuleCycle, TheEntriesTakeTheIdsThePlayerHandsOut) {
+  Install("");
+  int dialogs = 0;
+  {
+    DialogWorker user([&dialogs] { CancelEveryDialog(dialogs, 5000); });
+    EXPECT_EQ(
+        session_.Run(kPlaylist,
+                     "menu\ncommand 2005\ncommand 2006\nwait 300\nmenu\npick 7\nmenu\nstop\n"),
+        0u);
+  }
+  const Lines log = session_.Log();
+  ExpectInOrder(log,
+                {"query code=3019 wparam=0 answer=40471", "query code=3019 wparam=0 answer=40472",
+                 "menu index=7 id=40471 text=\"ICQ client status (Tunepost Open)\" checked=0",
+                 "menu index=8 id=40472 ", "command id=2005", "command id=2006",
+                 "menu index=8 id=40472 text=\"Приостановить запись в статус (Tunepost "
+                 "Open)\" checked=0",
+                 "pick index=7 id=40471", "menu index=7 id=40471 ", "menu index=8 id=40472 "});
+  EXPECT_EQ(CountLines(log, "query code=3019 "), 2u) << "the ids serve the player's whole run";
+  EXPECT_EQ(dialogs, 1) << "only the entry's own pick opens the settings";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct HostState {
   std::string artist = "Кино";
   LRESULT playState = 1;
   int32_t length = 285;
+  // The artist fills the whole buffer without a terminating NUL, as an input plug-in may.
+  bool artistFillsBuffer = false;
   // Called when the host is asked for the playlist position: lets a test act in a cycle.
   void (*onPosition)(HWND) = nullptr;
   // The host's own timers that fired on its window, each killed at once as the player does.
@@ -68,6 +71,10 @@ LRESULT Answer(HWND window, WPARAM wParam, LPARAM code) {
     case IPC_GET_EXTENDED_FILE_INFO: {
       auto* info = reinterpret_cast<extendedFileInfoStruct*>(wParam);
       if (!info || std::string(info->metadata) != "ARTIST") return 0;
+      if (gHost->artistFillsBuffer) {
+        std::fill(info->ret, info->ret + info->retlen, 'x');
+        return 1;
+      }
       lstrcpynA(info->ret, gHost->artist.c_str(), static_cast<int>(info->retlen));
       return 1;
     }
@@ -358,6 +365,20 @@ TEST_F(ModuleHook, TheScriptSeesTheTagsAndItsTextsComeBack) {
   EXPECT_EQ(host_.reports[0][0], host_.artist) << "a 1,024-character tag arrives whole";
   EXPECT_EQ(host_.reports[0][1], "[PAUSE] 01:01:01 1");
   EXPECT_EQ(host_.reports[0][2], "Кино\r\n01 Группа крови");
+}
+
+// A player older than 5 answers the ANSI tag query only; an input plug-in may fill the
+// whole buffer without ending it: the tag is cut before the buffer's last byte.
+TEST_F(ModuleHook, ATagThatFillsTheWholeBufferEndsWithIt) {
+  WriteScript("Status=TAGArtist\r\nStatus2=TAGTitle");
+  host_.artistFillsBuffer = true;
+  Start();
+  SendMessageA(window_, WM_NULL, 0, 0);
+  PumpMessages(1500);
+  ASSERT_EQ(Cycles(), 1u);
+  ASSERT_EQ(host_.reports[0].size(), 3u);
+  EXPECT_EQ(host_.reports[0][0].size(), 1024u);
+  EXPECT_EQ(host_.reports[0][0], std::string(1024, 'x'));
 }
 
 TEST_F(ModuleHook, ACommandInsideACycleKeepsTheCyclesGoing) {

@@ -151,11 +151,12 @@ TEST_F(ModuleInThePlayer, APluginLoadedAfterTheModuleKeepsWorking) {
   {
     DialogWorker user([] { AnswerDialog(IDCANCEL); });
     code = session_.Run(WholeTextPlaylist(),
-                        "play\nwait 300\ncommand 2005\nnext\nwait 1400\ncaption\nstop\n");
+                        "play\nwait 300\npick 7\nnext\nwait 1400\ncaption\nstop\n");
   }
   ASSERT_EQ(code, 0u);
   Lines saw = LaterPluginSaw();
-  size_t config = FindFrom(saw, 0, "seen command 2005");
+  // The module's settings entry, under the first id the player handed out.
+  size_t config = FindFrom(saw, 0, "seen command 40471");
   ASSERT_LT(config, saw.size()) << "the later plug-in subclassed before the configuration";
   EXPECT_LT(FindFrom(saw, config, "seen command 40048"), saw.size()) << "cut off by config";
   EXPECT_LT(FindFrom(saw, config, "seen command 40047"), saw.size());

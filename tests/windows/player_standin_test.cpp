@@ -638,3 +638,89 @@ TEST(StandinPlayerIcons, ThirteenDistinctIconsUnderTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line of a probe report block that starts with prefix; empty when the block has none.
+std::string ReportLine(const Report& report, const std::string& prefix) {
+  const size_t at = FindFrom(report.second, 0, prefix);
+  return at < report.second.size() ? report.second[at] : std::string();
+}
+
+// The playing file's lines of the probe's last report (they follow the report's block).
+Lines LastPlayingLines(const Lines& out) {
+  Lines lines;
+  for (const std::string& line : out) {
+    if (StartsWith(line, "report ")) lines.clear();
+    if (StartsWith(line, "playingw ") || StartsWith(line, "playingtitlew ")) lines.push_back(line);
+  }
+  return lines;
+}
+
+struct PlaylistEditCase {
+  const char* edit;
+  const char* logged;
+  // The probe's report after the edit: the position's entry as 214 gives it.
+  const char* positionFile;
+};
+
+// Deleting the playing entry moves the position to its neighbour, and clearing the playlist
+// leaves no entry at all, while the music goes on: the position's queries answer the neighbour
+// or nothing, the playing file's own queries (3031, 3034) and the play details still answer
+// the file that plays. A player older than 5 answers 0 to those two.
+TEST_F(StandinPlayer, ThePlayingFileOutlivesItsPlaylistEntry) {
+  const PlaylistEditCase cases[] = {
+      {"delete 0", "delete index=0 position=0 entries=2",
+       "filew \"http://radio.example.org/live\""},
+      {"clear", "clear position=0 entries=0", "filew none"},
+  };
+  for (const PlaylistEditCase& c : cases) {
+    SCOPED_TRACE(c.edit);
+    StandinSession session;
+    session.AddPlugin(PROBE_DLL, "gen_probe.dll");
+    // Pause twice: a report from the probe after each, the music playing again.
+    ASSERT_EQ(
+        session.Run(ThreeEntryPlaylist(), std::string("play\n") + c.edit + "\npause\npause\n"), 0u);
+    ExpectInOrder(session.Log(), {"command id=40045", c.logged, "command id=40046"});
+    const std::vector<Report> reports =
+        Reports(ReadLines(session.plugins() + "\\gen_probe.dll.out"));
+    ASSERT_EQ(reports.size(), 4u);
+    const Report& afterEdit = reports[3];
+    EXPECT_EQ(afterEdit.first, "after 40046");
+    EXPECT_EQ(ReportLine(afterEdit, "filew "), c.positionFile);
+    EXPECT_EQ(ReportLine(afterEdit, "playing "), "playing 1");
+    EXPECT_EQ(ReportLine(afterEdit, "info "), "info 44 320 2 44100") << "the song's details";
+    EXPECT_EQ(
+        LastPlayingLines(ReadLines(session.plugins() + "\\gen_probe.dll.out")),
+        (Lines{"playingw \"" + kSongPathU8 + "\"", u8"playingtitlew \"Кино - Группа крови\""}));
+  }
+  StandinSession old;
+  old.AddPlugin(PROBE_DLL, "gen_probe.dll");
+  ASSERT_EQ(old.Run(ThreeEntryPlaylist(), "play\n", "--ansi-only"), 0u);
+  ExpectInOrder(old.Log(), {"command id=40045", "query code=3031 wparam=0 answer=0 note=unknown",
+                            "query code=3034 wparam=0 answer=0 note=unknown"});
+}
+
+// The player hands out command ids that no one else uses, one a call, from 40471 up; its main
+// menu is also the "Winamp" submenu of the system menu, and a pick there comes to the window
+// as WM_SYSCOMMAND with the entry's id: the player carries out its own commands, a subclass
+// sees the message.
+TEST_F(StandinPlayer, HandsOutCommandIdsAndOffersItsMenuInTheSystemMenu) {
+  AddProbe("gen_probe.dll", "quiet=1\r\ncommand_ids=2\r\n");
+  AddProbe("gen_zprobe.dll", "quiet=1\r\ncommand_ids=1\r\n");
+  ASSERT_EQ(Run(ThreeEntryPlaylist(), "system-menu\nsystem-pick 1\nsystem-pick 4\n"), 0u);
+  ExpectInOrder(Probe("gen_probe.dll"), {"command id 40471", "command id 40472"});
+  EXPECT_EQ(CountLines(Probe("gen_probe.dll"), "command id "), 2u);
+  ExpectInOrder(Probe("gen_zprobe.dll"), {"command id 40473"});
+  ExpectInOrder(Log(),
+                {"sysmenu index=0 id=40044 text=\"Previous\"",
+                 "sysmenu index=4 id=40048 text=\"Next\"", "sysmenu index=6 id=40001 text=\"Exit\"",
+                 "system-pick index=1 id=40045", "syscommand id=40045",
+                 "command id=40045 name=play state=playing", "system-pick index=4 id=40048",
+                 "syscommand id=40048", "command id=40048 name=next state=playing position=1"});
+  const Lines seen = Probe("gen_zprobe.dll");
+  ExpectInOrder(seen, {"seen syscommand 40045", "seen syscommand 40048"});
+  EXPECT_FALSE(HasLine(seen, "seen command")) << "a pick in the system menu is no WM_COMMAND";
+}
+
+}  // namespace
