@@ -190,7 +190,9 @@ void ShowJournalAhead(JournalAhead outcome) {
 
 Text TrayTipText() {
   if (!OwnsClients()) return NoticeText(Notice::AnotherPlayerPosts, "");
+  // While paused nothing is written anyway.
+  if (PostingPaused) return PauseTipText();
   if (gJournalAhead == JournalAhead::kUnread) return NoticeText(Notice::JournalHeldTip, "");
   if (gJournalAhead == JournalAhead::kNotWritten) return NoticeText(Notice::JournalFailedTip, "");
-  return PauseTipText();
+  return Text();
 }

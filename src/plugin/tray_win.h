@@ -29,9 +29,9 @@ void ShowTrayText(const Text& text);
 // Shows the text as the icon's tip (empty: no tip), while the icon is there.
 void ShowTrayTip(const Text& text);
 // The icon's one tip: that another player keeps the statuses, for as long as it does (the
-// pause of this copy changes nothing in the clients then); else, while the cycles' writes
-// are not made because the journal cannot record them, why; else that posting is paused, or
-// none.
+// pause of this copy changes nothing in the clients then); else that posting is paused;
+// else, while the cycles' writes are not made because the journal cannot record them, why;
+// else none.
 Text TrayTipText();
 // The outcome of a cycle's journal ahead of its writes: the tip changes with it.
 void ShowJournalAhead(JournalAhead outcome);
