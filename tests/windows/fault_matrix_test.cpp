@@ -639,7 +639,8 @@ class JournalCannotRecord : public FaultMatrix {
     release();
     EXPECT_TRUE(WaitUntil([&] { return Confirmed(*qip, kTrackConfirmTail); }))
         << "the track never came";
-    EXPECT_EQ(LastTip(), "\"\"") << "the tip stayed";
+    // The tip changes once the cycle's writes are made.
+    EXPECT_TRUE(WaitUntil([&] { return LastTip() == "\"\""; })) << "the tip stayed";
     Close();
     ExpectUsersQip(*qip, "212");
   }
