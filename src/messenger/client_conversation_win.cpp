@@ -73,12 +73,21 @@ ClientOperation::ClientOperation(DWORD processId, Start start)
   gRunning = &own_;
 }
 
+ClientOperation::ClientOperation(const State& setAside)
+    : state_(&own_), own_(setAside), outer_(gRunning), joined_(false) {
+  gRunning = &own_;
+}
+
 ClientOperation::~ClientOperation() {
   if (!joined_) gRunning = outer_;
 }
 
 bool ClientOperation::Answered() const {
   return AllAnswered(*state_);
+}
+
+ClientOperation::State RunningOperation() {
+  return gRunning != nullptr ? *gRunning : ClientOperation::State();
 }
 
 DWORD ProcessOfWindow(HWND window) {

@@ -43,6 +43,10 @@ class ClientOperation {
     HWND known[kKnownWindows] = {};
     int knownCount = 0;
   };
+  // Carries on an operation set aside (RunningOperation): a cycle's write, made only once the
+  // journal records it, is still that cycle's one operation on the slot, with its probe and
+  // its mark.
+  explicit ClientOperation(const State& setAside);
 
  private:
   State* state_;
@@ -50,6 +54,9 @@ class ClientOperation {
   State* outer_;
   bool joined_;
 };
+
+// The running operation as it stands, to be carried on later; a fresh one outside any.
+ClientOperation::State RunningOperation();
 
 // Sends a message to a client window and answers what it answered; 0 when it did not
 // answer in time, or when an earlier message of the same operation went unanswered. The

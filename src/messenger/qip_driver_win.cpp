@@ -134,6 +134,24 @@ bool LeftAfterCompatiblePass(const TStatus& shown, const TStatus& meant) {
          shown.Status2.empty() && meant.Picture > 0;
 }
 
+// The write itself, and LastSet from what the form shows afterwards.
+void CarryOutWrite(TClient& slot, const TStatus& want, bool direct, const TStatus& target) {
+  FillQipForm(slot, want, direct, target);
+  TStatus after = ReadClientStatus(slot);
+  slot.LastSetUnknown = !ClientAnswers();
+  const TStatus written = WrittenStatus(want, direct, target);
+  if (!slot.LastSetUnknown) {
+    slot.LastSet = after;
+  } else if (StatusesDiffer(written, slot.Saved[slot.SavedIndex])) {
+    // Not known, LastSet is the best guess at what the write left: what was written. A
+    // client that goes away before it answers again leaves its file to be searched for
+    // just that.
+    slot.LastSet = written;
+  }
+  // The user's own status written and not answered in full leaves LastSet the plug-in's
+  // own texts: the file may still hold them, and only they may be replaced there.
+}
+
 }  // namespace
 
 bool FindQipControls(TClient& slot) {
@@ -216,20 +234,11 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
     if (!go && SettingChecked(IfStatus)) go = ShowsReferenceStatus(shown.Status);
     if (!go || (!TextsWouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
   }
-  if (!restoring) JournalAheadOfWrite(slot, WrittenStatus(want, false, target));
-  FillQipForm(slot, want, restoring, target);
-  TStatus after = ReadClientStatus(slot);
-  slot.LastSetUnknown = !ClientAnswers();
-  const TStatus written = WrittenStatus(want, restoring, target);
-  if (!slot.LastSetUnknown) {
-    slot.LastSet = after;
-  } else if (StatusesDiffer(written, slot.Saved[slot.SavedIndex])) {
-    // Not known, LastSet is the best guess at what the write left: what was written. A
-    // client that goes away before it answers again leaves its file to be searched for
-    // just that.
-    slot.LastSet = written;
+  if (restoring) {
+    CarryOutWrite(slot, want, true, target);
+  } else {
+    JournalAheadOfWrite(slot, WrittenStatus(want, false, target),
+                        [&slot, want, target] { CarryOutWrite(slot, want, false, target); });
   }
-  // The user's own status written and not answered in full leaves LastSet the plug-in's
-  // own texts: the file may still hold them, and only they may be replaced there.
   return alive;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "messenger/client_conversation_win.h"
@@ -23,8 +24,10 @@ namespace {
 // and then nothing is kept.
 Text gSettingsBase;
 Text gJournalPath;
-// The journal's text as last written by this run; empty while there is none on disk.
+// The journal's text as last written by this run; empty while there is none on disk. And its
+// entries as a reader takes them.
 Text gWritten;
+std::vector<TJournalEntry> gWrittenEntries;
 // From init until a journal left behind that could not be read (another program held it)
 // is read or gone: meanwhile this run neither writes over it nor deletes it, so that the
 // crashed run's entries are never lost.
@@ -255,6 +258,35 @@ void ActOnEntries(const std::vector<TJournalEntry>& entries) {
   }
 }
 
+void KeepAsWritten(const Text& text) {
+  gWritten = text;
+  if (!ParseJournal(text, gWrittenEntries)) gWrittenEntries.clear();
+}
+
+bool SameClientAndSaved(const TJournalEntry& a, const TJournalEntry& b) {
+  return a.Kind == b.Kind && a.Account == b.Account && a.ProfileFolder == b.ProfileFolder &&
+         a.ExecutablePath == b.ExecutablePath && !StatusesDiffer(a.Saved, b.Saved) &&
+         a.PendingFileEdit == b.PendingFileEdit;
+}
+
+// Whether the entry on disk already gives back whatever the current one would: the same
+// client and saved status, and every status the current one names among those it names.
+bool Covers(const TJournalEntry& onDisk, const TJournalEntry& current) {
+  return SameClientAndSaved(onDisk, current) && ShowsEntrysWrite(onDisk, current.LastSet) &&
+         (!current.Writing || ShowsEntrysWrite(onDisk, current.AlsoWritten));
+}
+
+// The journal on disk serves for the current entries, one for one: a write whose outcome is
+// now known leaves an entry that named both ends of it, and rewriting it merely to drop the
+// end the client does not show would cost a flush every cycle that changes the track.
+bool WrittenCovers(const std::vector<TJournalEntry>& entries) {
+  if (entries.size() != gWrittenEntries.size()) return false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!Covers(gWrittenEntries[i], entries[i])) return false;
+  }
+  return true;
+}
+
 // A journal left behind: read whole and acted on, set aside when damaged, or, held open by
 // another program, left for another try.
 void ReadJournalLeftBehind() {
@@ -272,32 +304,53 @@ void ReadJournalLeftBehind() {
     return;
   }
   // Known as on disk, so that it is deleted or rewritten.
-  gWritten = JournalText(entries);
+  KeepAsWritten(JournalText(entries));
   ActOnEntries(entries);
 }
 
 // The journal rewritten when what is to be given back has changed, deleted when nothing is
-// left.
-void WriteCurrentJournal() {
-  if (gJournalPath.empty() || gUnread) return;
+// left. True when the disk holds what is to be given back: written now or before, or nothing
+// to keep (none to give back, or no journal place for this run).
+bool WriteCurrentJournal() {
+  if (gJournalPath.empty()) return true;
+  // A journal left behind that could not be read yet is never written over.
+  if (gUnread) return false;
   std::vector<TJournalEntry> entries = CurrentEntries();
   if (entries.empty()) {
-    if (!gWritten.empty() && DeleteJournal(gJournalPath)) gWritten.clear();
-    return;
+    if (!gWritten.empty() && DeleteJournal(gJournalPath)) KeepAsWritten(Text());
+    return true;
   }
   Text text = JournalText(entries);
-  if (text == gWritten) return;
+  if (text == gWritten || WrittenCovers(entries)) return true;
   // The settings' place may be a folder no save has made yet.
   MakeSettingsFolder(gSettingsBase);
-  if (WriteJournal(gJournalPath, entries)) gWritten = text;
+  if (!WriteJournal(gJournalPath, entries)) return false;
+  KeepAsWritten(text);
+  return true;
 }
+
+// The slot's record of a write under way, for a write that is not made after all.
+void ForgetWriteOf(const TClient& slot) {
+  for (size_t i = 0; i < gWrites.size(); ++i) {
+    if (!IsWriteOf(gWrites[i], slot)) continue;
+    gWrites.erase(gWrites.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+JournalAhead Refusal() {
+  return gUnread ? JournalAhead::kUnread : JournalAhead::kNotWritten;
+}
+
+// The writes of the open CycleWrites, innermost; none outside one.
+std::vector<CycleWrites::Waiting>* gWaiting = nullptr;
 
 }  // namespace
 
 void RecoverFromRestoreJournal(const Text& settingsBase) {
   gSettingsBase = settingsBase;
   gJournalPath = settingsBase.empty() ? Text() : JournalPath(settingsBase);
-  gWritten.clear();
+  KeepAsWritten(Text());
   gAwaiting.clear();
   gWrites.clear();
   ReadJournalLeftBehind();
@@ -339,9 +392,27 @@ void ReleaseAwaitingEntries() {
   gAwaiting = unanswered;
 }
 
-void JournalAheadOfWrite(const TClient& slot, const TStatus& written) {
-  if (CurrentSettings.RestoreDepth > 0 || !CurrentSettings.Playing) return;
-  RememberOwnStatus(written, slot.Saved[slot.SavedIndex]);
+// A write that waits for the cycle's journal, with the slot's client as it was when the
+// write was decided on and the operation it belongs to.
+struct CycleWrites::Waiting {
+  TClient* slot;
+  DWORD processId;
+  HWND window;
+  ClientOperation::State operation;
+  std::function<void()> write;
+};
+
+namespace {
+
+// The write is the slot's own still: the slot serves the same client and its form lives.
+bool StillServes(const CycleWrites::Waiting& waiting) {
+  const TClient& slot = *waiting.slot;
+  return slot.ProcessId == waiting.processId && slot.MainWindow.Handle == waiting.window &&
+         IsLiveWindow(slot.StatusForm.Handle);
+}
+
+// Notes the write under way; a write of LastSet again is recorded already.
+void NoteWriteUnderWay(const TClient& slot, const TStatus& written) {
   if (!StatusesDiffer(written, slot.LastSet)) return;
   WriteUnderWay write;
   write.processId = slot.ProcessId;
@@ -349,13 +420,56 @@ void JournalAheadOfWrite(const TClient& slot, const TStatus& written) {
   write.before = slot.LastSet;
   write.written = written;
   for (WriteUnderWay& known : gWrites) {
-    if (IsWriteOf(known, slot)) {
-      known = write;
-      return WriteCurrentJournal();
-    }
+    if (!IsWriteOf(known, slot)) continue;
+    known = write;
+    return;
   }
   gWrites.push_back(write);
-  WriteCurrentJournal();
+}
+
+}  // namespace
+
+void JournalAheadOfWrite(TClient& slot, const TStatus& written,
+                         const std::function<void()>& write) {
+  if (CurrentSettings.RestoreDepth > 0 || !CurrentSettings.Playing) return write();
+  RememberOwnStatus(written, slot.Saved[slot.SavedIndex]);
+  NoteWriteUnderWay(slot, written);
+  if (gWaiting != nullptr) {
+    gWaiting->push_back(CycleWrites::Waiting{&slot, slot.ProcessId, slot.MainWindow.Handle,
+                                             RunningOperation(), write});
+    return;
+  }
+  if (!WriteCurrentJournal()) return ForgetWriteOf(slot);
+  write();
+}
+
+CycleWrites::CycleWrites() : waiting_(new std::vector<Waiting>), outer_(gWaiting) {
+  gWaiting = waiting_.get();
+}
+
+CycleWrites::~CycleWrites() {
+  gWaiting = outer_;
+  // Never made: the client shows what it showed, and no write is under way.
+  for (const Waiting& waiting : *waiting_) ForgetWriteOf(*waiting.slot);
+}
+
+JournalAhead CycleWrites::CarryOut(const std::function<bool()>& stillWanted) {
+  std::vector<Waiting> writes;
+  writes.swap(*waiting_);
+  if (writes.empty()) return JournalAhead::kRecorded;
+  if (!WriteCurrentJournal()) {
+    for (const Waiting& waiting : writes) ForgetWriteOf(*waiting.slot);
+    return Refusal();
+  }
+  for (const Waiting& waiting : writes) {
+    if (!StillServes(waiting) || !stillWanted()) {
+      ForgetWriteOf(*waiting.slot);
+      continue;
+    }
+    ClientOperation operation(waiting.operation);
+    waiting.write();
+  }
+  return JournalAhead::kRecorded;
 }
 
 void KeepRestoreJournal() {

@@ -2,6 +2,10 @@
 // the plug-in wrote, and read at the next start when the last run did not end in order.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "messenger/client.h"
 #include "support/text.h"
 
@@ -30,12 +34,49 @@ void KeepUnansweredSlot(const TClient& slot);
 // a QIP that still does not answer gets its file edit, as a slot let go of does, and every
 // entry still unanswered stays in the journal for the next init.
 void ReleaseAwaitingEntries();
-// Before a cycle writes the plug-in's own texts into the slot's client (never for a
-// give-back): they are remembered as the plug-in's own, and the journal records the write
-// before it is made, so that a crash at any moment of it can be mended: the client then shows
-// the slot's LastSet or the written status, and either is given back. The record stays until
-// the slot knows the write's outcome.
-void JournalAheadOfWrite(const TClient& slot, const TStatus& written);
+// What became of the journal that was to record a cycle's writes ahead of them.
+enum class JournalAhead {
+  // Recorded (or nothing to record): the writes were made.
+  kRecorded,
+  // A journal left behind could not be read yet (another program holds it open): this run
+  // may not write over it, so nothing is written into a client.
+  kUnread,
+  // The journal could not be written (a full disk, a folder that cannot be written): the
+  // writes were not made, and the clients keep what they show.
+  kNotWritten,
+};
+
+// A write of the plug-in's own texts into the slot's client (never a give-back): the texts
+// are remembered as the plug-in's own, and the write is recorded in the journal, flushed,
+// before it is made, so that a crash at any moment of it can be mended: the client then
+// shows the slot's LastSet or the written status, and either is given back. The record stays
+// until the slot knows the write's outcome. A write the journal could not record is not made
+// at all. While a CycleWrites is open the write waits for its CarryOut; otherwise the journal
+// is written for it alone. A give-back, or a write while the player is stopped (the user's
+// own status), is made at once. The write carries on the running client operation.
+void JournalAheadOfWrite(TClient& slot, const TStatus& written, const std::function<void()>& write);
+
+// A cycle's writes into the clients, recorded by one journal write ahead of them all: the
+// journal is flushed once per cycle, not once per client, and still before the first write
+// it records. Writes not carried out when it ends are dropped, never made unrecorded.
+class CycleWrites {
+ public:
+  CycleWrites();
+  ~CycleWrites();
+  CycleWrites(const CycleWrites&) = delete;
+  CycleWrites& operator=(const CycleWrites&) = delete;
+
+  // Writes the journal for every write waiting, then makes each whose slot still serves the
+  // same client, while stillWanted holds; when the journal cannot record them none is made.
+  JournalAhead CarryOut(const std::function<bool()>& stillWanted);
+
+  struct Waiting;
+
+ private:
+  std::unique_ptr<std::vector<Waiting>> waiting_;
+  std::vector<Waiting>* outer_;
+};
+
 // After every cycle and restore: the journal rewritten when what is to be given back has
 // changed (never merely because a cycle ran), deleted when nothing is left. Its folder is
 // made when the settings' place does not exist yet (the player's Plugins folder).

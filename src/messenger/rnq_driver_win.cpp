@@ -32,6 +32,26 @@ bool KnownControlsLive(const TClient& slot) {
          (longText == nullptr || IsLiveWindow(longText));
 }
 
+// The write itself, and LastSet from what the form shows afterwards.
+void CarryOutWrite(TClient& slot, const TStatus& wanted) {
+  HWND form = slot.StatusForm.Handle;
+  if (SettingChecked(Compatible)) {
+    ClickCell(form, 0);
+    if (!IsWindowVisible(form)) PressEnterAndClose(form);
+  }
+  if (IsLiveWindow(slot.Controls[kControlShortText].Handle) && SettingChecked(SetStatus)) {
+    SetClientText(slot.Controls[kControlShortText].Handle, wanted.Status);
+  }
+  if (IsLiveWindow(slot.Controls[kControlLongText].Handle) && SettingChecked(SetLongStatus)) {
+    SetClientText(slot.Controls[kControlLongText].Handle, wanted.Status2);
+  }
+  // A form open on screen is confirmed by the user.
+  if (!IsWindowVisible(form)) PressEnterAndClose(form);
+  TStatus after = ReadClientStatus(slot);
+  slot.LastSetUnknown = !ClientAnswers();
+  if (!slot.LastSetUnknown) slot.LastSet = after;
+}
+
 }  // namespace
 
 bool FindRnqControls(TClient& slot) {
@@ -62,29 +82,13 @@ bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   if (StatusesDiffer(shown, slot.LastSet)) TakeAsUsersStatus(slot, shown);
   // While the player is stopped the request is the slot's saved status itself, so a change
   // just adopted is what is written.
-  const TStatus& wanted = request;
+  const TStatus wanted = request;
   bool go =
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   if (!go || !TextsWouldChange(shown, wanted)) return true;
   TStatus written = shown;
   if (SettingChecked(SetStatus)) written.Status = wanted.Status;
   if (SettingChecked(SetLongStatus)) written.Status2 = wanted.Status2;
-  JournalAheadOfWrite(slot, written);
-  HWND form = slot.StatusForm.Handle;
-  if (SettingChecked(Compatible)) {
-    ClickCell(form, 0);
-    if (!IsWindowVisible(form)) PressEnterAndClose(form);
-  }
-  if (IsLiveWindow(slot.Controls[kControlShortText].Handle) && SettingChecked(SetStatus)) {
-    SetClientText(slot.Controls[kControlShortText].Handle, wanted.Status);
-  }
-  if (IsLiveWindow(slot.Controls[kControlLongText].Handle) && SettingChecked(SetLongStatus)) {
-    SetClientText(slot.Controls[kControlLongText].Handle, wanted.Status2);
-  }
-  // A form open on screen is confirmed by the user.
-  if (!IsWindowVisible(form)) PressEnterAndClose(form);
-  TStatus after = ReadClientStatus(slot);
-  slot.LastSetUnknown = !ClientAnswers();
-  if (!slot.LastSetUnknown) slot.LastSet = after;
+  JournalAheadOfWrite(slot, written, [&slot, wanted] { CarryOutWrite(slot, wanted); });
   return true;
 }

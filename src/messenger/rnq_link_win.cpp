@@ -131,6 +131,19 @@ bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
          !StatusesDiffer(StatusOf(answer.Shown), shown);
 }
 
+// The set itself. The plug-in gives the user's own status back by itself when R&Q quits or
+// the player ends first.
+void SetAsWanted(TClient& slot, const TStatus& wanted) {
+  RnqLinkAnswer answer;
+  if (!Set(slot, wanted, slot.Saved[slot.SavedIndex], answer)) {
+    slot.LastSetUnknown = true;
+    return;
+  }
+  // R&Q keeps texts cut to its own lengths: what it shows now is what was written.
+  slot.LastSet = StatusOf(answer.Shown);
+  slot.LastSetUnknown = false;
+}
+
 }  // namespace
 
 bool IsRnqLinkSlot(const TClient& slot) {
@@ -177,16 +190,6 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
       SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   const TStatus wanted = Wanted(shown, request);
   if (!go || !StatusesDiffer(shown, wanted)) return true;
-  JournalAheadOfWrite(slot, wanted);
-  RnqLinkAnswer answer;
-  // The plug-in gives the user's own status back by itself when R&Q quits or the player
-  // ends first.
-  if (!Set(slot, wanted, slot.Saved[slot.SavedIndex], answer)) {
-    slot.LastSetUnknown = true;
-    return true;
-  }
-  // R&Q keeps texts cut to its own lengths: what it shows now is what was written.
-  slot.LastSet = StatusOf(answer.Shown);
-  slot.LastSetUnknown = false;
+  JournalAheadOfWrite(slot, wanted, [&slot, wanted] { SetAsWanted(slot, wanted); });
   return true;
 }

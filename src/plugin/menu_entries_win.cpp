@@ -2,7 +2,7 @@
 // picks that reach the host window from either place the menu shows.
 #include "plugin/menu_entries_win.h"
 
-#include <string>
+#include <vector>
 
 #include "plugin/gen_tunepost.h"
 #include "settings/settings_model.h"
@@ -29,12 +29,14 @@ UINT HandedOutId(UINT fallback) {
   return id > 0 && id <= 0xFFFF ? static_cast<UINT>(id) : fallback;
 }
 
-std::wstring WideText(const Text& text) {
+// The entry's text in UTF-16 with its closing NUL. A vector, not std::wstring: the module
+// links no wide string of the runtime.
+std::vector<wchar_t> WideText(const Text& text) {
   const int length = static_cast<int>(text.size());
-  if (length == 0) return std::wstring();
-  const int count = MultiByteToWideChar(kTextCodePage, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(count > 0 ? count : 0), L'\0');
-  if (count > 0) MultiByteToWideChar(kTextCodePage, 0, text.data(), length, &wide[0], count);
+  const int count =
+      length == 0 ? 0 : MultiByteToWideChar(kTextCodePage, 0, text.data(), length, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<size_t>(count > 0 ? count : 0) + 1, L'\0');
+  if (count > 0) MultiByteToWideChar(kTextCodePage, 0, text.data(), length, wide.data(), count);
   return wide;
 }
 
@@ -56,8 +58,8 @@ void SettleMenuEntryIds() {
 
 void AddMenuEntries(HMENU menu, const Text& pauseText, bool paused) {
   if (!EntriesWanted(menu) || Ids.settings == 0) return;
-  AppendMenuW(menu, MF_STRING, Ids.settings, WideText(kMenuEntryText).c_str());
-  AppendMenuW(menu, PauseFlags(paused), Ids.pause, WideText(pauseText).c_str());
+  AppendMenuW(menu, MF_STRING, Ids.settings, WideText(kMenuEntryText).data());
+  AppendMenuW(menu, PauseFlags(paused), Ids.pause, WideText(pauseText).data());
 }
 
 void RemoveMenuEntries(HMENU menu) {
@@ -69,7 +71,7 @@ void RemoveMenuEntries(HMENU menu) {
 void ShowPauseEntry(HMENU menu, const Text& pauseText, bool paused) {
   if (!EntriesWanted(menu) || Ids.pause == 0) return;
   ModifyMenuW(menu, Ids.pause, MF_BYCOMMAND | PauseFlags(paused), Ids.pause,
-              WideText(pauseText).c_str());
+              WideText(pauseText).data());
 }
 
 MenuPick PickedEntry(UINT message, WPARAM wParam) {

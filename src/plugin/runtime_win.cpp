@@ -7,10 +7,17 @@
 // interface, and bring a second string implementation along. Every entry point, window,
 // timer and dialog procedure and every place that recovers from a library failure catches
 // everything (catch (...)), so what matters is that the helpers throw, not what.
+//
+// The text type's code is made here from the library's headers rather than taken from the
+// runtime: the runtime's copy is one object whose unwind tables name every member of the
+// string, so that the link keeps all of them (about 30 KB) where the module calls a few.
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string>
 #include <typeinfo>
+
+template class std::basic_string<char>;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "plugin/track_info_win.h"
 
 #include <cwchar>
-#include <string>
+#include <vector>
 
 #include "plugin/gen_tunepost.h"
 #include "plugin/player_text.h"
@@ -36,10 +36,16 @@ Text WideText(const wchar_t* text) {
   return WideToNearest1251(reinterpret_cast<const char16_t*>(text), std::wcslen(text));
 }
 
+// A wide text kept as its characters and the NUL after them. std::wstring would bring the
+// static runtime's whole wide-string instantiation into the module, which keeps all of it
+// for its unwind tables (about 35 KB), for the two copies this file makes.
+using WideChars = std::vector<wchar_t>;
+
 // The host answers one shared buffer that its next answer overwrites: copied at once.
-std::wstring WidePointerText(LRESULT pointer) {
+WideChars WidePointerText(LRESULT pointer) {
   const wchar_t* text = reinterpret_cast<const wchar_t*>(pointer);
-  return text ? std::wstring(text) : std::wstring();
+  if (!text) return WideChars(1, L'\0');
+  return WideChars(text, text + std::wcslen(text) + 1);
 }
 
 // The track's path in both forms the queries take: the wide one only from a player that
@@ -48,7 +54,7 @@ struct TrackPath {
   bool wide = false;
   // The player named the file that plays; otherwise the entry at the position.
   bool playing = false;
-  std::wstring widePath;
+  WideChars widePath;
   Text path;
 };
 
@@ -59,14 +65,14 @@ TrackPath AskTrackPath(int32_t position) {
     track.wide = true;
     track.playing = true;
     track.widePath = WidePointerText(playingPath);
-    track.path = WideText(track.widePath.c_str());
+    track.path = WideText(track.widePath.data());
     return track;
   }
   LRESULT widePath = HostQuery(IPC_GETPLAYLISTFILEW, static_cast<WPARAM>(position));
   if (widePath != 0) {
     track.wide = true;
     track.widePath = WidePointerText(widePath);
-    track.path = WideText(track.widePath.c_str());
+    track.path = WideText(track.widePath.data());
     return track;
   }
   track.path = PointerText(HostQuery(IPC_GETPLAYLISTFILE, static_cast<WPARAM>(position)));
@@ -76,7 +82,7 @@ TrackPath AskTrackPath(int32_t position) {
 int32_t TrackLength(const TrackPath& track) {
   // A host that does not answer leaves the length unknown.
   if (track.wide) {
-    basicFileInfoStructW info{track.widePath.c_str(), 0, -1, nullptr, 0};
+    basicFileInfoStructW info{track.widePath.data(), 0, -1, nullptr, 0};
     HostQuery(IPC_GET_BASIC_FILE_INFOW, reinterpret_cast<WPARAM>(&info));
     return info.length;
   }
@@ -88,18 +94,18 @@ int32_t TrackLength(const TrackPath& track) {
 // One buffer serves the seven metadata fields; it is not cleared between them.
 struct MetadataBuffers {
   std::vector<char> ansi = AllocZeroed(kMetadataBuffer);
-  std::wstring wide = std::wstring(kMetadataBuffer, L'\0');
+  WideChars wide = WideChars(kMetadataBuffer, L'\0');
 };
 
 Text MetadataField(const TrackPath& track, int32_t row, MetadataBuffers& buffers) {
   if (track.wide) {
-    extendedFileInfoStructW info{track.widePath.c_str(), kWideFieldNames[row], &buffers.wide[0],
+    extendedFileInfoStructW info{track.widePath.data(), kWideFieldNames[row], buffers.wide.data(),
                                  kMetadataBuffer};
     if (HostQuery(IPC_GET_EXTENDED_FILE_INFOW, reinterpret_cast<WPARAM>(&info)) != 1) {
       return Text();
     }
     buffers.wide[kMetadataBuffer - 1] = L'\0';
-    return WideText(buffers.wide.c_str());
+    return WideText(buffers.wide.data());
   }
   const Text field = UpperText(TrackTable[row].Name);
   extendedFileInfoStruct info{track.path.c_str(), field.c_str(), buffers.ansi.data(),
@@ -112,11 +118,11 @@ Text MetadataField(const TrackPath& track, int32_t row, MetadataBuffers& buffers
 
 Text PlaylistTitle(const TrackPath& track, int32_t position) {
   if (track.playing) {
-    return WideText(WidePointerText(HostQuery(IPC_GET_PLAYING_TITLE, 0)).c_str());
+    return WideText(WidePointerText(HostQuery(IPC_GET_PLAYING_TITLE, 0)).data());
   }
   if (track.wide) {
     return WideText(
-        WidePointerText(HostQuery(IPC_GETPLAYLISTTITLEW, static_cast<WPARAM>(position))).c_str());
+        WidePointerText(HostQuery(IPC_GETPLAYLISTTITLEW, static_cast<WPARAM>(position))).data());
   }
   return PointerText(HostQuery(IPC_GETPLAYLISTTITLE, static_cast<WPARAM>(position)));
 }

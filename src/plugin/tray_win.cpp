@@ -27,6 +27,9 @@ namespace {
 // the shell every cycle.
 bool gBalloonMayShow = false;
 
+// What became of the last cycle's writes that the journal was to record ahead of them.
+JournalAhead gJournalAhead = JournalAhead::kRecorded;
+
 // The third record version ends with guidItem; the record kept in the settings is that long.
 static_assert(offsetof(NOTIFYICONDATAA, guidItem) + sizeof(GUID) == kTrayIconDataSize,
               "the kept record is the shell's third record version");
@@ -179,7 +182,17 @@ void ShowTrayTip(const Text& text) {
   NotifyShell(NIM_MODIFY, record);
 }
 
+void ShowJournalAhead(JournalAhead outcome) {
+  if (outcome == gJournalAhead) return;
+  gJournalAhead = outcome;
+  ShowTrayTip(TrayTipText());
+}
+
 Text TrayTipText() {
   if (!OwnsClients()) return NoticeText(Notice::AnotherPlayerPosts, "");
-  return PauseTipText();
+  // While paused nothing is written anyway.
+  if (PostingPaused) return PauseTipText();
+  if (gJournalAhead == JournalAhead::kUnread) return NoticeText(Notice::JournalHeldTip, "");
+  if (gJournalAhead == JournalAhead::kNotWritten) return NoticeText(Notice::JournalFailedTip, "");
+  return Text();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "messenger/restore_journal_win.h"
 #include "support/text.h"
 
 constexpr UINT kTrayIconId = 1000;
@@ -28,9 +29,12 @@ void ShowTrayText(const Text& text);
 // Shows the text as the icon's tip (empty: no tip), while the icon is there.
 void ShowTrayTip(const Text& text);
 // The icon's one tip: that another player keeps the statuses, for as long as it does (the
-// pause of this copy changes nothing in the clients then); else that posting is paused, or
-// none.
+// pause of this copy changes nothing in the clients then); else that posting is paused;
+// else, while the cycles' writes are not made because the journal cannot record them, why;
+// else none.
 Text TrayTipText();
+// The outcome of a cycle's journal ahead of its writes: the tip changes with it.
+void ShowJournalAhead(JournalAhead outcome);
 // False once no balloon can be showing: none was asked for since the last one was taken
 // down or the icon was added.
 bool TrayBalloonMayShow();

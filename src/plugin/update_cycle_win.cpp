@@ -53,6 +53,17 @@ class CycleRun {
 // session's end up.
 bool SessionEnding = false;
 
+// Every slot reads its client and decides; then one journal write records all the writes
+// decided on, and only then are they made. A pause picked meanwhile stops the writes not yet
+// made; a journal that cannot record them stops them all, and the tray tip says why.
+void WriteIntoClients() {
+  CycleWrites writes;
+  for (TClient& slot : CurrentSettings.ClientSlots) {
+    if (!PostingPaused && !CloseAwaited) ApplyStatus(slot, CurrentSettings.CurrentTexts);
+  }
+  ShowJournalAhead(writes.CarryOut([] { return !PostingPaused && !CloseAwaited; }));
+}
+
 // The cycle's work on the clients.
 void TendClients() {
   // While the user has paused posting, the clients keep their own status: no slot is taken
@@ -65,11 +76,7 @@ void TendClients() {
     RetryRestoreJournal();
   } else {
     DiscoverClients();
-    if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) {
-      for (TClient& slot : CurrentSettings.ClientSlots) {
-        if (!PostingPaused && !CloseAwaited) ApplyStatus(slot, CurrentSettings.CurrentTexts);
-      }
-    }
+    if (SettingChecked(SetStatus) || SettingChecked(SetLongStatus)) WriteIntoClients();
   }
   // Written only when what is to be given back has changed.
   KeepRestoreJournal();

@@ -76,6 +76,12 @@ const struct {
      "Resume posting to the status (Tunepost Open)"},
     {Notice::PausedTip, "Tunepost Open: запись в статус приостановлена",
      "Tunepost Open: posting is paused"},
+    {Notice::JournalHeldTip,
+     "Tunepost Open: статус не изменён, журнал прошлого запуска занят другой программой",
+     "Tunepost Open: status not changed, another program holds the last run's journal"},
+    {Notice::JournalFailedTip,
+     "Tunepost Open: статус не изменён, не удалось записать журнал восстановления",
+     "Tunepost Open: status not changed, the restore journal could not be written"},
 };
 
 }  // namespace

@@ -41,6 +41,11 @@ enum class Notice {
   PauseEntry,
   ResumeEntry,
   PausedTip,
+  // The tray tip while a cycle's writes into the clients are not made because the restore
+  // journal cannot record them first: a journal the last run left is held open by another
+  // program, or the journal could not be written.
+  JournalHeldTip,
+  JournalFailedTip,
 };
 
 // The title of the plug-in's message boxes.

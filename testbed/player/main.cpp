@@ -117,6 +117,7 @@ int Run(int argc, char** argv) {
       FullPath(options.plugins.empty() ? ProgramFolder() + "\\Plugins" : options.plugins);
   LogStart(player, options, pluginFolder);
   PluginHost plugins(log);
+  if (options.logTrayTips) plugins.LogTrayTips();
   player.plugins = &plugins;
   plugins.LoadAll(pluginFolder, player.window);
   const int code = RunScript(player, plugins, commands);

@@ -10,6 +10,7 @@ bool* FlagOption(Options& options, const char* name) {
   if (std::strcmp(name, "--echo") == 0) return &options.echo;
   if (std::strcmp(name, "--old-close") == 0) return &options.oldClose;
   if (std::strcmp(name, "--ansi-only") == 0) return &options.ansiOnly;
+  if (std::strcmp(name, "--log-tray-tips") == 0) return &options.logTrayTips;
   return nullptr;
 }
 
@@ -28,7 +29,7 @@ std::string* ValueOption(Options& options, const char* name) {
 const char* const kUsage =
     "usage: winamp_standin [--playlist FILE] [--commands FILE|-] [--log FILE] [--echo]\n"
     "                      [--plugins FOLDER] [--settings FOLDER] [--sticon N]\n"
-    "                      [--old-close] [--ansi-only]\n";
+    "                      [--old-close] [--ansi-only] [--log-tray-tips]\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {

@@ -3,7 +3,11 @@
 // module kept or unloaded. Loading goes by file name; quit and the rest go the other way round.
 #include "plugin_host.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
+
+#include "import_redirect.h"
 
 namespace standin {
 namespace {
@@ -47,6 +51,20 @@ std::vector<std::string> PluginFiles(const std::string& folder) {
   std::sort(names.begin(), names.end(), LowerAsciiLess);
   for (std::string& name : names) name = folder + "\\" + name;
   return names;
+}
+
+// The log the tray tips go to, and the shell's own call they are passed on to.
+EventLog* gTrayTipLog = nullptr;
+decltype(&Shell_NotifyIconA) gShellNotify = nullptr;
+
+BOOL WINAPI LoggingShellNotify(DWORD action, PNOTIFYICONDATAA data) {
+  if (gTrayTipLog && data && (action == NIM_ADD || action == NIM_MODIFY) &&
+      (data->uFlags & NIF_TIP) != 0) {
+    char tip[sizeof data->szTip + 1] = {};
+    lstrcpynA(tip, data->szTip, sizeof data->szTip);
+    gTrayTipLog->Write(LogLine("tray tip").Number("id", data->uID).Text("text", tip));
+  }
+  return gShellNotify ? gShellNotify(action, data) : FALSE;
 }
 
 }  // namespace
@@ -96,6 +114,11 @@ void PluginHost::LoadOne(const std::string& path, HWND mainWindow) {
   }
   record->hwndParent = mainWindow;
   record->hDllInstance = library.Get();
+  if (logTrayTips_) {
+    decltype(&Shell_NotifyIconA) original = nullptr;
+    if (Redirect(library.Get(), "shell32.dll", "Shell_NotifyIconA", &LoggingShellNotify, original))
+      gShellNotify = original;
+  }
   const int result = record->init();
   log_.Write(LogLine("plugin init").Text("path", path).Number("result", result));
   if (result != 0) {
@@ -129,6 +152,11 @@ void PluginHost::UnloadAll() {
     log_.Write(LogLine("plugin unload").Text("path", plugin->path));
   }
   plugins_.clear();
+}
+
+void PluginHost::LogTrayTips() {
+  logTrayTips_ = true;
+  gTrayTipLog = &log_;
 }
 
 void PluginHost::KeepAll() {

@@ -49,11 +49,16 @@ class PluginHost {
   void UnloadAll();
   // As the player: no module is ever freed, the process's end takes them.
   void KeepAll();
+  // From now on every module loaded has its calls to the shell that set its tray icon's tip
+  // logged ("tray tip id=... text=..."), so that a test reads what the user would see over
+  // the icon. The real player does not; the calls still reach the shell.
+  void LogTrayTips();
 
  private:
   void LoadOne(const std::string& path, HWND mainWindow);
   EventLog& log_;
   std::vector<LoadedPlugin> plugins_;
+  bool logTrayTips_ = false;
 };
 
 }  // namespace standin

@@ -598,15 +598,72 @@ TEST_F(FaultMatrix, ACrashThenTheJournalHeldOpenAtTheRestart) {
   });
   session_.Send("play\n");
   const char kOtherTrack[] = "status=\"Кино\" status2=\"Группа крови\"";
+  // No write while the journal that would record it may not be written.
+  AwaitCycles(3);
+  EXPECT_FALSE(Confirmed(*qip, kOtherTrack)) << "QIP written while the journal was held";
+  EXPECT_FALSE(Confirmed(*rnq, kOtherTrack)) << "R&Q written while the journal was held";
+  CloseHandle(held);
   ASSERT_TRUE(
       WaitUntil([&] { return Confirmed(*qip, kOtherTrack) && Confirmed(*rnq, kOtherTrack); }));
-  AwaitCycles(2);
-  CloseHandle(held);
   AwaitCycles(2);
   Stop();
   ExpectUsersInBoth(*qip, "209", *rnq);
   Close();
   ExpectUsersInBoth(*qip, "209", *rnq);
+}
+
+// The journal cannot record a cycle's writes ahead of them: no write is made, so the client
+// keeps the user's status, and the tray tip says why; once the journal can be written the
+// track comes and the tip goes.
+class JournalCannotRecord : public FaultMatrix {
+ protected:
+  // The last tip the module set on its tray icon, as the player logged it (quoted).
+  std::string LastTip() const {
+    std::string tip = "(no tip)";
+    for (const std::string& line : session_.Log()) {
+      if (StartsWith(line, "tray tip ")) tip = line.substr(line.find(" text=") + 6);
+    }
+    return tip;
+  }
+  void ExpectNoWriteUntil(const std::function<void()>& release, const std::string& tip) {
+    playerOptions_ = "--log-tray-tips";
+    auto qip = StartQip("212");
+    Play();
+    AwaitCycles(3);
+    EXPECT_FALSE(Confirmed(*qip, kTrackConfirmTail)) << "written without the journal";
+    const Shown shown = FormOf(*qip, "TCusForm");
+    EXPECT_EQ(shown.picture, 11);
+    EXPECT_EQ(shown.status, "Дома");
+    EXPECT_EQ(shown.status2, "Вернусь к вечеру");
+    EXPECT_EQ(LastTip(), "\"" + tip + "\"");
+    release();
+    EXPECT_TRUE(WaitUntil([&] { return Confirmed(*qip, kTrackConfirmTail); }))
+        << "the track never came";
+    // The tip changes once the cycle's writes are made.
+    EXPECT_TRUE(WaitUntil([&] { return LastTip() == "\"\""; })) << "the tip stayed";
+    Close();
+    ExpectUsersQip(*qip, "212");
+  }
+};
+
+// A journal the last run left is held open by another program: this run may not write over
+// it, so it writes nothing into the clients until the journal is read.
+TEST_F(JournalCannotRecord, WhileTheJournalLeftBehindIsHeldOpen) {
+  WriteBytes(Journal(), "Tunepost Open restore journal\t2\r\nend\t0\r\n");
+  HANDLE held = CreateFileA(Journal().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ExpectNoWriteUntil([&] { CloseHandle(held); },
+                     "Tunepost Open: статус не изменён, журнал прошлого запуска занят другой "
+                     "программой");
+}
+
+// The journal cannot be written (its temporary file cannot be made, as on a full disk).
+TEST_F(JournalCannotRecord, WhileTheJournalCannotBeWritten) {
+  const std::string blocker = Journal() + ".new";
+  ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
+  ExpectNoWriteUntil([&] { EXPECT_TRUE(RemoveDirectoryA(blocker.c_str())); },
+                     "Tunepost Open: статус не изменён, не удалось записать журнал "
+                     "восстановления");
 }
 
 // The module in a folder that cannot be written, with the given settings file beside it
