@@ -2,10 +2,10 @@
 // its events; at PE_INITIALIZE the plug-in makes a hidden window on R&Q's main thread, which
 // the module finds among the top-level windows and sends its requests to (rnq_link.h). The
 // window procedure runs on that thread, so it may call R&Q back. At PE_QUIT, at PE_FINALIZE
-// and when the player's process ends, the user's own extended status is given back. What
-// R&Q saved into the account's profile before the plug-in could give it back (a switch of
-// account or a restart comes without PE_QUIT) is written down in the account's folder and
-// given back at that account's next session.
+// and when the player's process ends, the user's own extended status is given back. What is
+// held is written down in the account's folder before R&Q is given the track (R&Q may save
+// its profile and end without a word: a log-off, a crash, a switch of account) and given
+// back at that account's next session.
 #include <windows.h>
 
 #include <memory>
@@ -32,6 +32,13 @@ constexpr UINT kAnswerTimeout = 1000;
 // Posted at PE_INITIALIZE, so that what an earlier session owes is given back once R&Q runs
 // its message loop rather than in the middle of loading its plug-ins.
 constexpr UINT kGiveBackOwed = WM_APP + 1;
+// Posted at PE_QUIT: a give-back made inside PE_QUIT would broadcast PE_XSTATUSMSG_SENDING
+// from within R&Q's broadcast of PE_QUIT and make the plug-ins after this one miss it. R&Q
+// pumps messages while it disconnects, before it saves the profile.
+constexpr UINT kGiveBackAtQuit = WM_APP + 2;
+// While the owed file is there but cannot be opened (a sync tool holds it): read again.
+constexpr UINT_PTR kOwedRetryTimer = 2;
+constexpr UINT kOwedRetryPeriod = 1000;
 // In the account's folder: the user's own status and what R&Q showed of the plug-in's, as a
 // set request of the module's would carry them.
 constexpr char kOwedFileName[] = "tunepost_rnq.owed";
@@ -73,6 +80,11 @@ struct Session {
   // From PE_INITIALIZE until what an earlier session owes has had its try: the module's
   // requests wait for that try, so that it never reads the track for the user's own.
   bool owedPending = false;
+  // The owed file is there but could not be read yet: it is neither written over nor
+  // deleted, and nothing is set until it has been read.
+  bool owedUnread = false;
+  // Until PE_FINALIZE: R&Q has saved the profile by then, so what is written down stays.
+  bool recording = false;
   std::unique_ptr<StatusKeeper> keeper;
   ProcessHandle player;
 };
@@ -114,39 +126,58 @@ bool WriteOwed(const std::string& bytes) {
   return ReplaceFileBytes(OwedPath(), bytes);
 }
 
-// The whole file, or false.
-bool ReadOwed(std::string& bytes) {
+enum class OwedRead { kNone, kRead, kUnreadable };
+
+// The whole file; kNone when there is none, kUnreadable when it is there but cannot be
+// opened or read whole (another program holds it).
+OwedRead ReadOwed(std::string& bytes) {
   HANDLE file = CreateFileA(OwedPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OwedRead::kNone
+                                                                          : OwedRead::kUnreadable;
+  }
   const DWORD size = GetFileSize(file, nullptr);
   DWORD read = 0;
   bytes.assign(size <= kOwedFileLimit ? size : 0, '\0');
   const bool whole = size <= kOwedFileLimit &&
                      (size == 0 || ReadFile(file, &bytes[0], size, &read, nullptr)) && read == size;
   CloseHandle(file);
-  return whole;
+  return whole ? OwedRead::kRead : OwedRead::kUnreadable;
 }
 
-// At the session's end: R&Q has saved its profile already, so what is still held there stays
-// in the profile; it is written down for the account's next session. Nothing held: nothing is
-// owed any more.
+// The keeper's record: what is held written down, nothing held the file removed. After
+// PE_FINALIZE nothing is touched (R&Q saved its profile already), nor while an earlier
+// session's file waits to be read.
+bool RecordOwed(const RnqLinkRequest* held) {
+  if (!session.recording || session.owedUnread || session.accountFolder.empty()) return false;
+  if (held) return WriteOwed(EncodeRnqLinkRequest(*held));
+  DeleteFileA(OwedPath().c_str());
+  return true;
+}
+
+// At the session's end: what is still held was written down already; written again in its
+// last form, unless an earlier session's file still waits to be read.
 void WriteDownWhatIsHeld() {
   RnqLinkRequest held;
-  if (!session.keeper || session.accountFolder.empty()) return;
-  if (session.keeper->Held(held)) {
-    WriteOwed(EncodeRnqLinkRequest(held));
-  } else {
-    DeleteFileA(OwedPath().c_str());
-  }
+  if (!session.keeper || session.owedUnread || session.accountFolder.empty()) return;
+  if (session.keeper->Held(held)) WriteOwed(EncodeRnqLinkRequest(held));
 }
 
-// At the session's start: what an earlier session of the account wrote down is held now, and
-// given back once R&Q runs its loop. A file that cannot be read whole is left as it is.
+// What an earlier session of the account wrote down is held now, and given back once R&Q
+// runs its loop. A file that cannot be read is tried again every second meanwhile.
 void TakeOverWhatIsOwed() {
   std::string bytes;
   RnqLinkRequest owed;
-  if (!ReadOwed(bytes)) return;
+  const OwedRead read = ReadOwed(bytes);
+  session.owedUnread = read == OwedRead::kUnreadable;
+  if (session.owedUnread) {
+    SetTimer(session.window, kOwedRetryTimer, kOwedRetryPeriod, nullptr);
+    return;
+  }
+  KillTimer(session.window, kOwedRetryTimer);
+  if (read == OwedRead::kNone) return;
   if (!DecodeRnqLinkRequest(bytes, owed) || owed.Operation != RnqLinkOperation::kSet) {
     DeleteFileA(OwedPath().c_str());
     return;
@@ -156,13 +187,12 @@ void TakeOverWhatIsOwed() {
   PostMessageA(session.window, kGiveBackOwed, 0, 0);
 }
 
-// Given back, or changed by the user since: nothing is owed any more. R&Q that did not answer
-// keeps it owed, for the next try (at PE_QUIT, or the next session).
+// Given back, or changed by the user since: the keeper's record removes the file. R&Q that
+// did not answer keeps it owed, for the next try (at PE_QUIT, or the next session).
 void GiveBackOwed() {
   if (!session.owedPending) return;
   session.owedPending = false;
   GiveBack();
-  if (session.keeper && !session.keeper->Holding()) DeleteFileA(OwedPath().c_str());
 }
 
 // The request's operation and number even when the rest is unreadable, so that the module
@@ -179,9 +209,18 @@ RnqLinkAnswer RefusedAnswer(const std::string& bytes) {
 }
 
 RnqLinkAnswer ServeRequest(const std::string& bytes) {
+  if (session.owedUnread) TakeOverWhatIsOwed();
   GiveBackOwed();
   RnqLinkRequest request;
   if (!DecodeRnqLinkRequest(bytes, request) || !session.keeper) return RefusedAnswer(bytes);
+  // What R&Q shows may still be an earlier session's track: not the user's to read, nor to
+  // write over, until the file that says so has been read.
+  if (session.owedUnread) {
+    RnqLinkAnswer answer;
+    answer.Operation = request.Operation;
+    answer.Number = request.Number;
+    return answer;
+  }
   const RnqLinkAnswer answer = session.keeper->Serve(request);
   if (request.Operation == RnqLinkOperation::kSet && answer.Outcome == RnqLinkOutcome::kDone &&
       session.keeper->Holding()) {
@@ -220,11 +259,19 @@ LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                           reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       case WM_TIMER:
-        if (wParam != kPlayerWatchTimer) break;
-        OnPlayerWatch();
+        if (wParam == kPlayerWatchTimer) {
+          OnPlayerWatch();
+        } else if (wParam == kOwedRetryTimer) {
+          TakeOverWhatIsOwed();
+        } else {
+          break;
+        }
         return 0;
       case kGiveBackOwed:
         GiveBackOwed();
+        return 0;
+      case kGiveBackAtQuit:
+        GiveBack();
         return 0;
     }
   } catch (...) {
@@ -277,9 +324,11 @@ RnqCallback FindCallback(uint32_t given) {
 
 void EndSession() {
   WriteDownWhatIsHeld();
+  session.recording = false;
   GiveBack();
   if (session.window) {
     KillTimer(session.window, kPlayerWatchTimer);
+    KillTimer(session.window, kOwedRetryTimer);
     DestroyWindow(session.window);
     UnregisterClassA(kRnqLinkWindowClass, ThisModule());
   }
@@ -289,6 +338,7 @@ void EndSession() {
   session.callback = nullptr;
   session.accountFolder.clear();
   session.owedPending = false;
+  session.owedUnread = false;
 }
 
 // Replies live in static storage and never change, so a nested call cannot spoil the reply of
@@ -315,8 +365,9 @@ const void* OnInitialize(const std::string& body) {
     session.callback = nullptr;
     return UnloadReply().data();
   }
-  session.keeper = std::make_unique<StatusKeeper>(CallRnq);
+  session.keeper = std::make_unique<StatusKeeper>(CallRnq, RecordOwed);
   session.accountFolder = initialize.AccountFolder;
+  session.recording = true;
   TakeOverWhatIsOwed();
   return NameReply().data();
 }

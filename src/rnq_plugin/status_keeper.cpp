@@ -26,6 +26,24 @@ bool SetXStatus(const RnqCall& call, const RnqXStatus& status) {
   return !reply.empty() && RnqKind(reply) != kRnqError;
 }
 
+// R&Q keeps at most this much of a picture's texts (characters, one byte each in the code
+// page).
+constexpr size_t kShortLimit = 100;
+constexpr size_t kLongLimit = 255;
+
+// What R&Q will keep of a status set to it.
+RnqXStatus CutAsRnqKeeps(const RnqXStatus& status) {
+  return {status.Picture, status.Short.substr(0, kShortLimit), status.Long.substr(0, kLongLimit)};
+}
+
+RnqLinkRequest HeldRequest(const RnqXStatus& own, const RnqXStatus& shown) {
+  RnqLinkRequest held;
+  held.Operation = RnqLinkOperation::kSet;
+  held.Wanted = shown;
+  held.Own = own;
+  return held;
+}
+
 }  // namespace
 
 RnqLinkOutcome ReadShownXStatus(const RnqCall& call, RnqXStatus& shown) {
@@ -50,7 +68,14 @@ RnqLinkOutcome StatusKeeper::Set(const RnqLinkRequest& request, RnqXStatus& show
   // A WIM build is not sent a command it has no use for.
   const RnqLinkOutcome check = CheckXStatus(call_);
   if (check != RnqLinkOutcome::kDone) return check;
-  if (!SetXStatus(call_, request.Wanted)) return RnqLinkOutcome::kRnqFailed;
+  // Written down before R&Q has it: R&Q may save the track into its profile and end without
+  // a word. Not written down: not set either, or the user's texts could be lost.
+  const RnqLinkRequest ahead = HeldRequest(request.Own, CutAsRnqKeeps(request.Wanted));
+  if (request.Wanted != request.Own && !Record(&ahead)) return RnqLinkOutcome::kRnqFailed;
+  if (!SetXStatus(call_, request.Wanted)) {
+    RecordHeld();
+    return RnqLinkOutcome::kRnqFailed;
+  }
   // R&Q cuts the texts: the module learns, and the keeper compares against, what it kept.
   const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
   if (read != RnqLinkOutcome::kDone) return read;
@@ -58,16 +83,20 @@ RnqLinkOutcome StatusKeeper::Set(const RnqLinkRequest& request, RnqXStatus& show
   lastSet_ = shown;
   // Setting the user's own status is the module's restore: nothing of the module's is left.
   holding_ = request.Wanted != request.Own && lastSet_ != own_;
+  RecordHeld();
   return RnqLinkOutcome::kDone;
 }
 
 bool StatusKeeper::Held(RnqLinkRequest& held) const {
   if (!holding_) return false;
-  held = RnqLinkRequest();
-  held.Operation = RnqLinkOperation::kSet;
-  held.Wanted = lastSet_;
-  held.Own = own_;
+  held = HeldRequest(own_, lastSet_);
   return true;
+}
+
+void StatusKeeper::RecordHeld() const {
+  RnqLinkRequest held;
+  // Written ahead already in a form close to this one: a failure here loses nothing.
+  Record(Held(held) ? &held : nullptr);
 }
 
 void StatusKeeper::Hold(const RnqLinkRequest& held) {
@@ -84,7 +113,10 @@ void StatusKeeper::GiveBack() {
   if (read == RnqLinkOutcome::kRnqFailed) return;
   if (read != RnqLinkOutcome::kDone || shown != lastSet_) {
     holding_ = false;
+    RecordHeld();
     return;
   }
-  if (SetXStatus(call_, own_)) holding_ = false;
+  if (!SetXStatus(call_, own_)) return;
+  holding_ = false;
+  RecordHeld();
 }

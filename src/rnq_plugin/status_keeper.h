@@ -19,9 +19,17 @@ using RnqCall = std::function<std::string(const std::string& message)>;
 // What R&Q shows: the current picture with its short and long texts.
 RnqLinkOutcome ReadShownXStatus(const RnqCall& call, RnqXStatus& shown);
 
+// Writes down what is held (null: nothing is held any more) where it outlives R&Q's process;
+// false when it could not be written.
+using OwedRecord = std::function<bool(const RnqLinkRequest* held)>;
+
 class StatusKeeper {
  public:
-  explicit StatusKeeper(RnqCall call) : call_(std::move(call)) {}
+  // record hears of what is held before each set that would hold something, so that R&Q
+  // ending without a word (a log-off, a crash) leaves the user's texts written down, and
+  // again whenever what is held changes.
+  explicit StatusKeeper(RnqCall call, OwedRecord record = nullptr)
+      : call_(std::move(call)), record_(std::move(record)) {}
 
   // Carries out a request of the module's; a kSet that R&Q carried out also decides what is
   // held.
@@ -40,8 +48,12 @@ class StatusKeeper {
 
  private:
   RnqLinkOutcome Set(const RnqLinkRequest& request, RnqXStatus& shown);
+  bool Record(const RnqLinkRequest* held) const { return !record_ || record_(held); }
+  // Writes down what is held now.
+  void RecordHeld() const;
 
   RnqCall call_;
+  OwedRecord record_;
   bool holding_ = false;
   // The user's own status, as the module last sent it with a set.
   RnqXStatus own_;

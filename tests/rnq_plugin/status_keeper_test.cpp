@@ -210,6 +210,48 @@ TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
   EXPECT_EQ(rnq.Shown(), kOwn);
 }
 
+// What is held is written down before the set that makes it held (R&Q may save its profile
+// and end without a word), again once R&Q's cut of it is known, and given up when given back.
+// A record that cannot be written keeps the set from being made.
+TEST(StatusKeeper, WritesDownWhatItHoldsBeforeTheSetItProtects) {
+  struct Record {
+    size_t setsSoFar;
+    bool held;
+    RnqLinkRequest request;
+  };
+  FakeRnq rnq;
+  rnq.UserSets(kOwn);
+  std::vector<Record> records;
+  bool writable = true;
+  StatusKeeper keeper(rnq.Call(), [&](const RnqLinkRequest* held) {
+    records.push_back({rnq.sets.size(), held != nullptr, held ? *held : RnqLinkRequest()});
+    return writable;
+  });
+  const RnqXStatus longTrack{5, "Kino", std::string(300, 'l')};
+  const RnqXStatus cutTrack{5, "Kino", std::string(255, 'l')};
+  writable = false;
+  EXPECT_EQ(keeper.Serve(SetRequest(longTrack, kOwn)).Outcome, RnqLinkOutcome::kRnqFailed);
+  EXPECT_TRUE(rnq.sets.empty());
+  EXPECT_FALSE(keeper.Holding());
+  EXPECT_EQ(rnq.Shown(), kOwn);
+  records.clear();
+
+  writable = true;
+  EXPECT_EQ(keeper.Serve(SetRequest(longTrack, kOwn)).Outcome, RnqLinkOutcome::kDone);
+  ASSERT_GE(records.size(), 1u);
+  EXPECT_EQ(records.front().setsSoFar, 0u) << "written down after the set";
+  ASSERT_TRUE(records.front().held);
+  EXPECT_EQ(records.front().request.Own, kOwn);
+  EXPECT_EQ(records.front().request.Wanted, cutTrack);
+  ASSERT_TRUE(records.back().held);
+  EXPECT_EQ(records.back().request.Wanted, cutTrack);
+
+  keeper.GiveBack();
+  EXPECT_EQ(rnq.Shown(), kOwn);
+  ASSERT_FALSE(records.empty());
+  EXPECT_FALSE(records.back().held) << "still owed after the give-back";
+}
+
 }  // namespace
 
 // What one session held, written down and taken over by the next session of the account
