@@ -1,8 +1,9 @@
 // tunepost_rnq.dll: the plug-in R&Q loads from its plugins folder. R&Q calls pluginFun with
 // its events; at PE_INITIALIZE the plug-in makes a hidden window on R&Q's main thread, which
 // the module finds among the top-level windows and sends its requests to (rnq_link.h). The
-// window procedure runs on that thread, so it may call R&Q back. At PE_QUIT, at PE_FINALIZE
-// and when the player's process ends, the user's own extended status is given back. What is
+// window procedure runs on that thread, so it may call R&Q back. After PE_QUIT (from the
+// window, while R&Q disconnects), at PE_FINALIZE and when the player's process ends, the
+// user's own extended status is given back. What is
 // held is written down in the account's folder before R&Q is given the track (R&Q may save
 // its profile and end without a word: a log-off, a crash, a switch of account) and given
 // back at that account's next session.
@@ -374,8 +375,9 @@ const void* OnInitialize(const std::string& body) {
 
 const void* OnEvent(const std::string& body) {
   if (IsRnqEvent(body, kRnqInitialize)) return OnInitialize(body);
-  // At PE_QUIT R&Q is still connected and saves its profile after: the give-back is kept.
-  if (IsRnqEvent(body, kRnqQuit)) GiveBack();
+  // R&Q saves its profile after PE_QUIT, pumping messages first: the give-back is kept.
+  if (IsRnqEvent(body, kRnqQuit) && session.window)
+    PostMessageA(session.window, kGiveBackAtQuit, 0, 0);
   // A switch of account or a restart comes without PE_QUIT; giving back is harmless where
   // PE_QUIT already did.
   if (IsRnqEvent(body, kRnqFinalize)) EndSession();

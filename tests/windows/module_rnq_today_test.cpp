@@ -236,6 +236,23 @@ TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
   Close();
 }
 
+// R&Q walks its plug-ins with one position for every broadcast. Our plug-in gives the user's
+// status back while R&Q disconnects, not inside PE_QUIT (whose set would broadcast
+// PE_XSTATUSMSG_SENDING from within it): the plug-in listed after ours still hears PE_QUIT,
+// and the profile R&Q saves holds the user's status.
+TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicLetsThePlugInsAfterOursHearIt) {
+  RnqToday rnq(kRnqUsersOptions, true, "rnqtoday", "zz_after");
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  ExpectInOrder(rnq.PluginLog("zz_after"),
+                {"event name=PE_QUIT", "event name=PE_DISCONNECTED", "event name=PE_FINALIZE"});
+  AwaitCycles(2);
+  Close();
+}
+
 // R&Q switches to another account while the track shows: R&Q saves the old account's profile
 // before our plug-in hears of the switch, so the track stands in it. The plug-in writes down
 // what it owes that account and gives the user's status back at its next session; the other
