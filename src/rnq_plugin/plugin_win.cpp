@@ -151,9 +151,9 @@ OwedRead ReadOwed(std::string& bytes) {
 // The keeper's record: what is held written down, nothing held the file removed. After
 // PE_FINALIZE nothing is touched (R&Q saved its profile already), nor while an earlier
 // session's file waits to be read.
-bool RecordOwed(const RnqLinkRequest* held) {
+bool RecordOwed(const HeldStatuses& held) {
   if (!session.recording || session.owedUnread || session.accountFolder.empty()) return false;
-  if (held) return WriteOwed(EncodeRnqLinkRequest(*held));
+  if (!held.empty()) return WriteOwed(EncodeHeldStatuses(held));
   DeleteFileA(OwedPath().c_str());
   return true;
 }
@@ -161,16 +161,16 @@ bool RecordOwed(const RnqLinkRequest* held) {
 // At the session's end: what is still held was written down already; written again in its
 // last form, unless an earlier session's file still waits to be read.
 void WriteDownWhatIsHeld() {
-  RnqLinkRequest held;
   if (!session.keeper || session.owedUnread || session.accountFolder.empty()) return;
-  if (session.keeper->Held(held)) WriteOwed(EncodeRnqLinkRequest(held));
+  const HeldStatuses held = session.keeper->Held();
+  if (!held.empty()) WriteOwed(EncodeHeldStatuses(held));
 }
 
 // What an earlier session of the account wrote down is held now, and given back once R&Q
 // runs its loop. A file that cannot be read is tried again every second meanwhile.
 void TakeOverWhatIsOwed() {
   std::string bytes;
-  RnqLinkRequest owed;
+  HeldStatuses owed;
   const OwedRead read = ReadOwed(bytes);
   session.owedUnread = read == OwedRead::kUnreadable;
   if (session.owedUnread) {
@@ -179,7 +179,7 @@ void TakeOverWhatIsOwed() {
   }
   KillTimer(session.window, kOwedRetryTimer);
   if (read == OwedRead::kNone) return;
-  if (!DecodeRnqLinkRequest(bytes, owed) || owed.Operation != RnqLinkOperation::kSet) {
+  if (!DecodeHeldStatuses(bytes, owed)) {
     DeleteFileA(OwedPath().c_str());
     return;
   }

@@ -114,8 +114,9 @@ class RnqToday {
   }
   // R&Q quits as the user quits it, and what it saved is read back: the current picture and
   // each picture's texts, one line each as "N<TAB>short<TAB>long".
-  Lines QuitAndReadProfile() {
-    process_->Send("quit\n");
+  // before: what the user does in R&Q right before quitting.
+  Lines QuitAndReadProfile(const std::string& before = "") {
+    process_->Send(before + "quit\n");
     process_->Finish(false);
     return ReadLines(folder_ + "\\Accounts\\777777\\xstatus.txt");
   }
@@ -249,6 +250,22 @@ TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicLetsThePlugInsAfterOursHearI
   EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
   ExpectInOrder(rnq.PluginLog("zz_after"),
                 {"event name=PE_QUIT", "event name=PE_DISCONNECTED", "event name=PE_FINALIZE"});
+  AwaitCycles(2);
+  Close();
+}
+
+// The user picks another picture while the track shows and quits R&Q at once, before the
+// module has seen the pick: the picture the track was written to gets the user's texts back,
+// and the picture the user picked stays current, in R&Q and in its saved profile.
+TEST_F(ModuleWithRnqToday, RnqQuittingRightAfterTheUserPickedAnotherPicturePutsEveryPictureBack) {
+  RnqToday rnq(kRnqUsersOptions);
+  ASSERT_TRUE(rnq.process().Run(kOtherPicture));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile("xstatus 9\n");
+  EXPECT_TRUE(Holds(profile, "current=9"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
   AwaitCycles(2);
   Close();
 }
