@@ -61,6 +61,8 @@ class ProcessHandle {
     handle_ = OpenProcess(SYNCHRONIZE, FALSE, id);
     id_ = handle_ ? id : 0;
   }
+  // False when the process could not be opened: there is nothing to watch then.
+  bool Watching() const { return handle_ != nullptr; }
   bool Ended() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
   void Reset() {
     if (handle_) CloseHandle(handle_);
@@ -102,14 +104,16 @@ std::string CallRnq(const std::string& message) {
   return CopyRnqMessage(session.callback(message.data()));
 }
 
-// The player watch runs only while something is held: otherwise there is nothing to give.
+// The player watch runs only while something is held and there is a player to watch. A
+// player that has ended stays watched while the give-back fails, so that it is tried again.
 void UpdatePlayerWatch() {
   if (!session.window) return;
-  if (session.keeper && session.keeper->Holding()) {
+  const bool holding = session.keeper && session.keeper->Holding();
+  if (!holding) session.player.Reset();
+  if (holding && session.player.Watching()) {
     SetTimer(session.window, kPlayerWatchTimer, kPlayerWatchPeriod, nullptr);
   } else {
     KillTimer(session.window, kPlayerWatchTimer);
-    session.player.Reset();
   }
 }
 
@@ -248,9 +252,7 @@ LRESULT OnCopyData(HWND window, HWND module, const COPYDATASTRUCT* data) {
 }
 
 void OnPlayerWatch() {
-  if (!session.player.Ended()) return;
-  session.player.Reset();
-  GiveBack();
+  if (session.player.Ended()) GiveBack();
 }
 
 LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

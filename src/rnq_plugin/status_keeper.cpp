@@ -6,13 +6,14 @@
 namespace {
 
 // PG_XSTATUS tells the builds apart: the OSCAR ones answer data, the WIM ones (no extended
-// status at all) answer 04.
+// status at all) answer 04. An error is R&Q failing, not a build without extended status.
 RnqLinkOutcome CheckXStatus(const RnqCall& call) {
   const std::string reply =
       call(RnqMessage(kRnqGet, kRnqXStatusQuery).Byte(kRnqCurrentPicture).Framed());
   if (reply.empty()) return RnqLinkOutcome::kRnqFailed;
   RnqXStatus unused;
-  if (RnqKind(reply) != kRnqData) return RnqLinkOutcome::kNoExtendedStatus;
+  if (RnqKind(reply) == kRnqAbort) return RnqLinkOutcome::kNoExtendedStatus;
+  if (RnqKind(reply) != kRnqData) return RnqLinkOutcome::kRnqFailed;
   return ParseRnqXStatus(reply, unused) ? RnqLinkOutcome::kDone : RnqLinkOutcome::kRnqFailed;
 }
 
@@ -198,8 +199,8 @@ StatusKeeper::PutBack StatusKeeper::PutBackLeftPicture(const Written& written) {
                                       .Framed());
   if (reply.empty()) return PutBack::kKept;
   RnqXStatus saved;
-  if (RnqKind(reply) != kRnqData) return PutBack::kLetGo;
-  if (!ParseRnqXStatus(reply, saved)) return PutBack::kKept;
+  if (RnqKind(reply) == kRnqAbort) return PutBack::kLetGo;
+  if (RnqKind(reply) != kRnqData || !ParseRnqXStatus(reply, saved)) return PutBack::kKept;
   if (saved.Picture != written.lastSet.Picture || saved.Short != written.lastSet.Short)
     return PutBack::kLetGo;
   return SetXStatus(call_, written.own) ? PutBack::kPut : PutBack::kKept;

@@ -277,7 +277,9 @@ void RnqToday::SaveProfile(const char* reason) {
 
 std::vector<std::uint8_t> RnqToday::Answer(const std::vector<std::uint8_t>& body) {
   std::vector<std::uint8_t> answer;
-  if (body.size() < 2) {
+  if (Failing()) {
+    answer = ErrorAnswer(kUnknown);
+  } else if (body.size() < 2) {
     answer = ErrorAnswer(kTooShort);
   } else if (body[0] == kGet && body[1] == kStatus) {
     answer = AnswerStatus();
@@ -390,6 +392,21 @@ Outcome RnqToday::SwitchAccount(const std::string& argument) {
   return Outcome::kContinue;
 }
 
+// A fault for the plug-ins' tests: every callback for that long answers an error.
+Outcome RnqToday::FailFor(const std::string& argument) {
+  long milliseconds = 0;
+  if (!standin::ParseNumber(argument, milliseconds) || milliseconds < 0) return Outcome::kError;
+  WriteLog(LogLine("fail").Number("ms", milliseconds));
+  failUntil_ = GetTickCount() + static_cast<DWORD>(milliseconds);
+  failing_ = milliseconds > 0;
+  return Outcome::kContinue;
+}
+
+bool RnqToday::Failing() {
+  if (failing_ && static_cast<LONG>(GetTickCount() - failUntil_) >= 0) failing_ = false;
+  return failing_;
+}
+
 Outcome RnqToday::Execute(const std::string& word, const std::string& argument) {
   long number = 0;
   if (word == "xstatus") {
@@ -401,6 +418,7 @@ Outcome RnqToday::Execute(const std::string& word, const std::string& argument) 
   }
   if (word == "xlong" || word == "xshort") return UserSetText(word, argument);
   if (word == "account") return SwitchAccount(argument);
+  if (word == "fail") return FailFor(argument);
   if (!argument.empty()) return Outcome::kError;
   if (word == "form-open") return OpenForm();
   if (word == "form-set" || word == "form-close") {

@@ -18,6 +18,7 @@ class FakeRnq {
   bool wim = false;
   bool refuseSets = false;
   bool silent = false;
+  bool failing = false;  // every call answers an error
   int picture = 0;
   std::string shortTexts[44];
   std::string longTexts[44];
@@ -51,6 +52,7 @@ class FakeRnq {
   }
 
   std::string Answer(const std::string& body) {
+    if (failing) return RnqMessage(kRnqError, 0x06).Framed();
     const std::string head = body.substr(0, 2);
     if (head == std::string("\x01\x6F", 2)) {
       if (wim) return RnqMessage(kRnqAbort).Framed();
@@ -212,7 +214,13 @@ TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
     EXPECT_TRUE(keeper.Holding()) << (silent ? "R&Q silent" : "set refused");
     EXPECT_EQ(rnq.Shown(), kTrack);
   }
+  // An error to every call is R&Q failing, not a build without extended status.
   rnq.refuseSets = false;
+  rnq.failing = true;
+  keeper.GiveBack();
+  EXPECT_TRUE(keeper.Holding()) << "every call failed";
+  EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kRnqFailed);
+  rnq.failing = false;
   keeper.GiveBack();
   EXPECT_FALSE(keeper.Holding());
   EXPECT_EQ(rnq.Shown(), kOwn);

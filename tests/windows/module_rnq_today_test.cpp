@@ -366,6 +366,22 @@ TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
   EXPECT_EQ(rnq.Sets(), setsAfterCrash) << "the restart wrote to R&Q";
 }
 
+// The player ends at once while R&Q fails every call for a moment: the give-back our plug-in
+// makes when it sees the player gone fails, and is tried again until R&Q answers.
+TEST_F(ModuleWithRnqToday, APlayerCrashWhileRnqFailsIsGivenBackOnceRnqAnswers) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  ASSERT_TRUE(rnq.process().Run("fail 2000\n"));
+  session_.Send("crash\n");
+  EXPECT_EQ(session_.Finish(), 9u);
+  EXPECT_TRUE(rnq.Shows(kUsers, 8000)) << rnq.State();
+  EXPECT_GE(CountLines(rnq.process().Log(), "callback kind=01 code=6F answer=07"), 1u)
+      << "R&Q never failed the give-back";
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
 // R&Q is slow inside our plug-in's reading or setting, or does not pump messages at all,
 // longer than the module waits: the player goes on, nothing it half knows is taken for the
 // user's, and stop and close give the user's status back.
