@@ -3,10 +3,9 @@
 // the module finds among the top-level windows and sends its requests to (rnq_link.h). The
 // window procedure runs on that thread, so it may call R&Q back. After PE_QUIT (from the
 // window, while R&Q disconnects), at PE_FINALIZE and when the player's process ends, the
-// user's own extended status is given back. What is
-// held is written down in the account's folder before R&Q is given the track (R&Q may save
-// its profile and end without a word: a log-off, a crash, a switch of account) and given
-// back at that account's next session.
+// user's own extended status is given back. What is held is written down in the account's
+// folder before R&Q is given the track (R&Q may save its profile and end without a word: a
+// log-off, a crash, a switch of account) and given back at that account's next session.
 #include <windows.h>
 
 #include <memory>
@@ -40,8 +39,8 @@ constexpr UINT kGiveBackAtQuit = WM_APP + 2;
 // While the owed file is there but cannot be opened (a sync tool holds it): read again.
 constexpr UINT_PTR kOwedRetryTimer = 2;
 constexpr UINT kOwedRetryPeriod = 1000;
-// In the account's folder: the user's own status and what R&Q showed of the plug-in's, as a
-// set request of the module's would carry them.
+// In the account's folder: for each picture written to, the user's own status and what R&Q
+// showed of the plug-in's, as set requests of the module's would carry them.
 constexpr char kOwedFileName[] = "tunepost_rnq.owed";
 // Far above what a set request of R&Q's lengths takes.
 constexpr DWORD kOwedFileLimit = 64 * 1024;
