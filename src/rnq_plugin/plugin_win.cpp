@@ -1,11 +1,11 @@
 // tunepost_rnq.dll: the plug-in R&Q loads from its plugins folder. R&Q calls pluginFun with
 // its events; at PE_INITIALIZE the plug-in makes a hidden window on R&Q's main thread, which
 // the module finds among the top-level windows and sends its requests to (rnq_link.h). The
-// window procedure runs on that thread, so it may call R&Q back. At PE_QUIT, at PE_FINALIZE
-// and when the player's process ends, the user's own extended status is given back. What
-// R&Q saved into the account's profile before the plug-in could give it back (a switch of
-// account or a restart comes without PE_QUIT) is written down in the account's folder and
-// given back at that account's next session.
+// window procedure runs on that thread, so it may call R&Q back. After PE_QUIT (from the
+// window, while R&Q disconnects), at PE_FINALIZE and when the player's process ends, the
+// user's own extended status is given back. What is held is written down in the account's
+// folder before R&Q is given the track (R&Q may save its profile and end without a word: a
+// log-off, a crash, a switch of account) and given back at that account's next session.
 #include <windows.h>
 
 #include <memory>
@@ -32,8 +32,15 @@ constexpr UINT kAnswerTimeout = 1000;
 // Posted at PE_INITIALIZE, so that what an earlier session owes is given back once R&Q runs
 // its message loop rather than in the middle of loading its plug-ins.
 constexpr UINT kGiveBackOwed = WM_APP + 1;
-// In the account's folder: the user's own status and what R&Q showed of the plug-in's, as a
-// set request of the module's would carry them.
+// Posted at PE_QUIT: a give-back made inside PE_QUIT would broadcast PE_XSTATUSMSG_SENDING
+// from within R&Q's broadcast of PE_QUIT and make the plug-ins after this one miss it. R&Q
+// pumps messages while it disconnects, before it saves the profile.
+constexpr UINT kGiveBackAtQuit = WM_APP + 2;
+// While the owed file is there but cannot be opened (a sync tool holds it): read again.
+constexpr UINT_PTR kOwedRetryTimer = 2;
+constexpr UINT kOwedRetryPeriod = 1000;
+// In the account's folder: for each picture written to, the user's own status and what R&Q
+// showed of the plug-in's, as set requests of the module's would carry them.
 constexpr char kOwedFileName[] = "tunepost_rnq.owed";
 // Far above what a set request of R&Q's lengths takes.
 constexpr DWORD kOwedFileLimit = 64 * 1024;
@@ -53,6 +60,8 @@ class ProcessHandle {
     handle_ = OpenProcess(SYNCHRONIZE, FALSE, id);
     id_ = handle_ ? id : 0;
   }
+  // False when the process could not be opened: there is nothing to watch then.
+  bool Watching() const { return handle_ != nullptr; }
   bool Ended() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
   void Reset() {
     if (handle_) CloseHandle(handle_);
@@ -73,6 +82,11 @@ struct Session {
   // From PE_INITIALIZE until what an earlier session owes has had its try: the module's
   // requests wait for that try, so that it never reads the track for the user's own.
   bool owedPending = false;
+  // The owed file is there but could not be read yet: it is neither written over nor
+  // deleted, and nothing is set until it has been read.
+  bool owedUnread = false;
+  // Until PE_FINALIZE: R&Q has saved the profile by then, so what is written down stays.
+  bool recording = false;
   std::unique_ptr<StatusKeeper> keeper;
   ProcessHandle player;
 };
@@ -89,14 +103,16 @@ std::string CallRnq(const std::string& message) {
   return CopyRnqMessage(session.callback(message.data()));
 }
 
-// The player watch runs only while something is held: otherwise there is nothing to give.
+// The player watch runs only while something is held and there is a player to watch. A
+// player that has ended stays watched while the give-back fails, so that it is tried again.
 void UpdatePlayerWatch() {
   if (!session.window) return;
-  if (session.keeper && session.keeper->Holding()) {
+  const bool holding = session.keeper && session.keeper->Holding();
+  if (!holding) session.player.Reset();
+  if (holding && session.player.Watching()) {
     SetTimer(session.window, kPlayerWatchTimer, kPlayerWatchPeriod, nullptr);
   } else {
     KillTimer(session.window, kPlayerWatchTimer);
-    session.player.Reset();
   }
 }
 
@@ -114,40 +130,59 @@ bool WriteOwed(const std::string& bytes) {
   return ReplaceFileBytes(OwedPath(), bytes);
 }
 
-// The whole file, or false.
-bool ReadOwed(std::string& bytes) {
+enum class OwedRead { kNone, kRead, kUnreadable };
+
+// The whole file; kNone when there is none, kUnreadable when it is there but cannot be
+// opened or read whole (another program holds it).
+OwedRead ReadOwed(std::string& bytes) {
   HANDLE file = CreateFileA(OwedPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OwedRead::kNone
+                                                                          : OwedRead::kUnreadable;
+  }
   const DWORD size = GetFileSize(file, nullptr);
   DWORD read = 0;
   bytes.assign(size <= kOwedFileLimit ? size : 0, '\0');
   const bool whole = size <= kOwedFileLimit &&
                      (size == 0 || ReadFile(file, &bytes[0], size, &read, nullptr)) && read == size;
   CloseHandle(file);
-  return whole;
+  return whole ? OwedRead::kRead : OwedRead::kUnreadable;
 }
 
-// At the session's end: R&Q has saved its profile already, so what is still held there stays
-// in the profile; it is written down for the account's next session. Nothing held: nothing is
-// owed any more.
+// The keeper's record: what is held written down, nothing held the file removed. After
+// PE_FINALIZE nothing is touched (R&Q saved its profile already), nor while an earlier
+// session's file waits to be read.
+bool RecordOwed(const HeldStatuses& held) {
+  if (!session.recording || session.owedUnread || session.accountFolder.empty()) return false;
+  if (!held.empty()) return WriteOwed(EncodeHeldStatuses(held));
+  DeleteFileA(OwedPath().c_str());
+  return true;
+}
+
+// At the session's end: what is still held was written down already; written again in its
+// last form, unless an earlier session's file still waits to be read.
 void WriteDownWhatIsHeld() {
-  RnqLinkRequest held;
-  if (!session.keeper || session.accountFolder.empty()) return;
-  if (session.keeper->Held(held)) {
-    WriteOwed(EncodeRnqLinkRequest(held));
-  } else {
-    DeleteFileA(OwedPath().c_str());
-  }
+  if (!session.keeper || session.owedUnread || session.accountFolder.empty()) return;
+  const HeldStatuses held = session.keeper->Held();
+  if (!held.empty()) WriteOwed(EncodeHeldStatuses(held));
 }
 
-// At the session's start: what an earlier session of the account wrote down is held now, and
-// given back once R&Q runs its loop. A file that cannot be read whole is left as it is.
+// What an earlier session of the account wrote down is held now, and given back once R&Q
+// runs its loop. A file that cannot be read is tried again every second meanwhile.
 void TakeOverWhatIsOwed() {
   std::string bytes;
-  RnqLinkRequest owed;
-  if (!ReadOwed(bytes)) return;
-  if (!DecodeRnqLinkRequest(bytes, owed) || owed.Operation != RnqLinkOperation::kSet) {
+  HeldStatuses owed;
+  const OwedRead read = ReadOwed(bytes);
+  session.owedUnread = read == OwedRead::kUnreadable;
+  if (session.owedUnread) {
+    SetTimer(session.window, kOwedRetryTimer, kOwedRetryPeriod, nullptr);
+    return;
+  }
+  KillTimer(session.window, kOwedRetryTimer);
+  if (read == OwedRead::kNone) return;
+  if (!DecodeHeldStatuses(bytes, owed)) {
     DeleteFileA(OwedPath().c_str());
     return;
   }
@@ -156,13 +191,12 @@ void TakeOverWhatIsOwed() {
   PostMessageA(session.window, kGiveBackOwed, 0, 0);
 }
 
-// Given back, or changed by the user since: nothing is owed any more. R&Q that did not answer
-// keeps it owed, for the next try (at PE_QUIT, or the next session).
+// Given back, or changed by the user since: the keeper's record removes the file. R&Q that
+// did not answer keeps it owed, for the next try (at PE_QUIT, or the next session).
 void GiveBackOwed() {
   if (!session.owedPending) return;
   session.owedPending = false;
   GiveBack();
-  if (session.keeper && !session.keeper->Holding()) DeleteFileA(OwedPath().c_str());
 }
 
 // The request's operation and number even when the rest is unreadable, so that the module
@@ -179,9 +213,18 @@ RnqLinkAnswer RefusedAnswer(const std::string& bytes) {
 }
 
 RnqLinkAnswer ServeRequest(const std::string& bytes) {
+  if (session.owedUnread) TakeOverWhatIsOwed();
   GiveBackOwed();
   RnqLinkRequest request;
   if (!DecodeRnqLinkRequest(bytes, request) || !session.keeper) return RefusedAnswer(bytes);
+  // What R&Q shows may still be an earlier session's track: not the user's to read, nor to
+  // write over, until the file that says so has been read.
+  if (session.owedUnread) {
+    RnqLinkAnswer answer;
+    answer.Operation = request.Operation;
+    answer.Number = request.Number;
+    return answer;
+  }
   const RnqLinkAnswer answer = session.keeper->Serve(request);
   if (request.Operation == RnqLinkOperation::kSet && answer.Outcome == RnqLinkOutcome::kDone &&
       session.keeper->Holding()) {
@@ -208,9 +251,7 @@ LRESULT OnCopyData(HWND window, HWND module, const COPYDATASTRUCT* data) {
 }
 
 void OnPlayerWatch() {
-  if (!session.player.Ended()) return;
-  session.player.Reset();
-  GiveBack();
+  if (session.player.Ended()) GiveBack();
 }
 
 LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,11 +261,19 @@ LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnCopyData(window, reinterpret_cast<HWND>(wParam),
                           reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       case WM_TIMER:
-        if (wParam != kPlayerWatchTimer) break;
-        OnPlayerWatch();
+        if (wParam == kPlayerWatchTimer) {
+          OnPlayerWatch();
+        } else if (wParam == kOwedRetryTimer) {
+          TakeOverWhatIsOwed();
+        } else {
+          break;
+        }
         return 0;
       case kGiveBackOwed:
         GiveBackOwed();
+        return 0;
+      case kGiveBackAtQuit:
+        GiveBack();
         return 0;
     }
   } catch (...) {
@@ -277,9 +326,11 @@ RnqCallback FindCallback(uint32_t given) {
 
 void EndSession() {
   WriteDownWhatIsHeld();
+  session.recording = false;
   GiveBack();
   if (session.window) {
     KillTimer(session.window, kPlayerWatchTimer);
+    KillTimer(session.window, kOwedRetryTimer);
     DestroyWindow(session.window);
     UnregisterClassA(kRnqLinkWindowClass, ThisModule());
   }
@@ -289,6 +340,7 @@ void EndSession() {
   session.callback = nullptr;
   session.accountFolder.clear();
   session.owedPending = false;
+  session.owedUnread = false;
 }
 
 // Replies live in static storage and never change, so a nested call cannot spoil the reply of
@@ -315,16 +367,18 @@ const void* OnInitialize(const std::string& body) {
     session.callback = nullptr;
     return UnloadReply().data();
   }
-  session.keeper = std::make_unique<StatusKeeper>(CallRnq);
+  session.keeper = std::make_unique<StatusKeeper>(CallRnq, RecordOwed);
   session.accountFolder = initialize.AccountFolder;
+  session.recording = true;
   TakeOverWhatIsOwed();
   return NameReply().data();
 }
 
 const void* OnEvent(const std::string& body) {
   if (IsRnqEvent(body, kRnqInitialize)) return OnInitialize(body);
-  // At PE_QUIT R&Q is still connected and saves its profile after: the give-back is kept.
-  if (IsRnqEvent(body, kRnqQuit)) GiveBack();
+  // R&Q saves its profile after PE_QUIT, pumping messages first: the give-back is kept.
+  if (IsRnqEvent(body, kRnqQuit) && session.window)
+    PostMessageA(session.window, kGiveBackAtQuit, 0, 0);
   // A switch of account or a restart comes without PE_QUIT; giving back is harmless where
   // PE_QUIT already did.
   if (IsRnqEvent(body, kRnqFinalize)) EndSession();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "messenger/rnq_link.h"
 
@@ -19,32 +20,60 @@ using RnqCall = std::function<std::string(const std::string& message)>;
 // What R&Q shows: the current picture with its short and long texts.
 RnqLinkOutcome ReadShownXStatus(const RnqCall& call, RnqXStatus& shown);
 
+// What is held, one set request per picture the plug-in wrote to: Wanted is what R&Q showed
+// after that set, Own the user's own status the module handed over with it.
+using HeldStatuses = std::vector<RnqLinkRequest>;
+
+// Writes down what is held (empty: nothing is held any more) where it outlives R&Q's process;
+// false when it could not be written.
+using OwedRecord = std::function<bool(const HeldStatuses& held)>;
+
+// What is held as bytes for the owed file, and back; a file of one set request (written by
+// the plug-in before it kept every picture) is read too.
+std::string EncodeHeldStatuses(const HeldStatuses& held);
+bool DecodeHeldStatuses(const std::string& bytes, HeldStatuses& held);
+
 class StatusKeeper {
  public:
-  explicit StatusKeeper(RnqCall call) : call_(std::move(call)) {}
+  // record hears of what is held before each set that would hold something, so that R&Q
+  // ending without a word (a log-off, a crash) leaves the user's texts written down, and
+  // again whenever what is held changes.
+  explicit StatusKeeper(RnqCall call, OwedRecord record = nullptr)
+      : call_(std::move(call)), record_(std::move(record)) {}
 
   // Carries out a request of the module's; a kSet that R&Q carried out also decides what is
   // held.
   RnqLinkAnswer Serve(const RnqLinkRequest& request);
-  // Sets the user's own status back when R&Q still shows the last set's; after that (or a
-  // change of the user's) nothing is held.
+  // Puts the user's texts back into every picture written to that still has what the plug-in
+  // left there, and leaves the user's current picture current: the user's own status when R&Q
+  // still shows the last set's, the picture the user picked meanwhile otherwise. After that
+  // nothing is held but what R&Q could not be told.
   void GiveBack();
   // True while R&Q shows a status of the module's rather than the user's own.
-  bool Holding() const { return holding_; }
-  // What is held, as a set request that would show lastSet (Wanted) for the user's own (Own);
-  // false when nothing is.
-  bool Held(RnqLinkRequest& held) const;
+  bool Holding() const { return !written_.empty(); }
+  HeldStatuses Held() const;
   // Takes over what an earlier session of the account could not give back in time: from now
-  // on it is held as if that set had been made here.
-  void Hold(const RnqLinkRequest& held);
+  // on it is held as if those sets had been made here.
+  void Hold(const HeldStatuses& held);
 
  private:
+  // A picture the plug-in wrote to: the user's own status handed over with that set, and
+  // what R&Q showed right after it (its texts cut to R&Q's lengths).
+  struct Written {
+    RnqXStatus own;
+    RnqXStatus lastSet;
+  };
+  enum class PutBack { kPut, kLetGo, kKept };
+
   RnqLinkOutcome Set(const RnqLinkRequest& request, RnqXStatus& shown);
+  PutBack PutBackLeftPicture(const Written& written);
+  static HeldStatuses AsHeld(const std::vector<Written>& written);
+  bool Record(const std::vector<Written>& written) const {
+    return !record_ || record_(AsHeld(written));
+  }
 
   RnqCall call_;
-  bool holding_ = false;
-  // The user's own status, as the module last sent it with a set.
-  RnqXStatus own_;
-  // What R&Q showed right after that set (its texts cut to R&Q's lengths).
-  RnqXStatus lastSet_;
+  OwedRecord record_;
+  // One per picture, in the order first written.
+  std::vector<Written> written_;
 };

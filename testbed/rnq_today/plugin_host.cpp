@@ -147,7 +147,7 @@ std::vector<std::uint8_t> PluginHost::Call(std::size_t index, const char* eventN
 }
 
 void PluginHost::Broadcast(const char* eventName, const std::vector<std::uint8_t>& message) {
-  for (std::size_t index = 0; index < plugins_.size(); ++index) Call(index, eventName, message);
+  Walk([&](std::size_t index) { Call(index, eventName, message); });
 }
 
 void PluginHost::FreeAll() {

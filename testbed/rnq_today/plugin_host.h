@@ -37,6 +37,13 @@ class PluginHost {
                                  const std::vector<std::uint8_t>& message);
   // The same event to each plug-in in turn.
   void Broadcast(const char* eventName, const std::vector<std::uint8_t>& message);
+  // Calls visit(index) for each plug-in in turn, with the one position every walk shares,
+  // as R&Q's enumerator: a walk started inside visit (a command that broadcasts) moves it,
+  // and the outer walk goes on from where the inner one ended.
+  template <typename Visit>
+  void Walk(Visit visit) {
+    for (position_ = 0; position_ < plugins_.size(); ++position_) visit(position_);
+  }
   void FreeAll();
 
  private:
@@ -44,6 +51,7 @@ class PluginHost {
                const std::vector<std::uint8_t>& initialize);
 
   std::vector<Plugin> plugins_;
+  std::size_t position_ = 0;
 };
 
 }  // namespace rnq

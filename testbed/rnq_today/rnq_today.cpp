@@ -32,6 +32,10 @@ constexpr double kDateOscar = 43234.0;
 constexpr double kDateWim = 43800.0;
 // The message pump between PE_FINALIZE and freeing the DLLs, as R&Q gives it.
 constexpr DWORD kFinalPumpMs = 100;
+// The messages pumped while R&Q disconnects at its quit.
+constexpr DWORD kQuitPumpMs = 100;
+// From build 1126 each account's folder is <R&Q's folder>\Accounts\<account>\.
+const char* const kAccountsFolder = "Accounts\\";
 
 const char* const kMainClass = "TRnQmain";
 
@@ -135,11 +139,12 @@ void RnqToday::Stop() {
 }
 
 std::string RnqToday::AccountFolder() const {
-  return RnqFolder() + setup_.account + "\\";
+  return RnqFolder() + kAccountsFolder + setup_.account + "\\";
 }
 
 // The account's folder and profile, the caption, the plug-ins, and the login.
 void RnqToday::StartSession() {
+  CreateDirectoryA((RnqFolder() + kAccountsFolder).c_str(), nullptr);
   CreateDirectoryA(AccountFolder().c_str(), nullptr);
   const std::string profile = AccountFolder() + "xstatus.txt";
   XStatus saved;
@@ -160,6 +165,9 @@ void RnqToday::StartSession() {
 void RnqToday::EndSession(bool quitting) {
   if (quitting) plugins_.Broadcast("PE_QUIT", FrameWriter(kEvent, kQuit).Bytes());
   if (online_) Disconnect();
+  // R&Q's disconnect pumps messages before the profile is saved: what a plug-in posted
+  // itself at PE_QUIT is carried out and saved.
+  if (quitting) PumpFor(kQuitPumpMs);
   SaveProfile(quitting ? "close" : "switch");
   plugins_.Broadcast("PE_FINALIZE", FrameWriter(kEvent, kFinalize).Bytes());
   PumpFor(kFinalPumpMs);
@@ -201,7 +209,7 @@ void RnqToday::SendXStatus() {
   std::string shortText = ToUtf8(setup_.status.shortText[picture]);
   std::string longText = ToUtf8(setup_.status.longText[picture]);
   std::string replacedBy;
-  for (std::size_t index = 0; index < plugins_.Count(); ++index) {
+  plugins_.Walk([&](std::size_t index) {
     const std::vector<std::uint8_t> message = FrameWriter(kEvent, kXStatusSending)
                                                   .Int(0)
                                                   .Byte(static_cast<std::uint8_t>(picture))
@@ -212,12 +220,12 @@ void RnqToday::SendXStatus() {
     FrameReader reader(answer.data(), answer.size());
     std::uint8_t kind = 0;
     std::string newShort, newLong;
-    if (!reader.Byte(kind) || kind != kData || !reader.String(newShort)) continue;
+    if (!reader.Byte(kind) || kind != kData || !reader.String(newShort)) return;
     if (!reader.String(newLong)) newLong.clear();
     shortText = newShort;
     longText = newLong;
     replacedBy = plugins_.File(index);
-  }
+  });
   LogLine line("send");
   line.Number("picture", picture)
       .Text("short", FromUtf8(shortText))
@@ -269,7 +277,9 @@ void RnqToday::SaveProfile(const char* reason) {
 
 std::vector<std::uint8_t> RnqToday::Answer(const std::vector<std::uint8_t>& body) {
   std::vector<std::uint8_t> answer;
-  if (body.size() < 2) {
+  if (Failing()) {
+    answer = ErrorAnswer(kUnknown);
+  } else if (body.size() < 2) {
     answer = ErrorAnswer(kTooShort);
   } else if (body[0] == kGet && body[1] == kStatus) {
     answer = AnswerStatus();
@@ -382,6 +392,21 @@ Outcome RnqToday::SwitchAccount(const std::string& argument) {
   return Outcome::kContinue;
 }
 
+// A fault for the plug-ins' tests: every callback for that long answers an error.
+Outcome RnqToday::FailFor(const std::string& argument) {
+  long milliseconds = 0;
+  if (!standin::ParseNumber(argument, milliseconds) || milliseconds < 0) return Outcome::kError;
+  WriteLog(LogLine("fail").Number("ms", milliseconds));
+  failUntil_ = GetTickCount() + static_cast<DWORD>(milliseconds);
+  failing_ = milliseconds > 0;
+  return Outcome::kContinue;
+}
+
+bool RnqToday::Failing() {
+  if (failing_ && static_cast<LONG>(GetTickCount() - failUntil_) >= 0) failing_ = false;
+  return failing_;
+}
+
 Outcome RnqToday::Execute(const std::string& word, const std::string& argument) {
   long number = 0;
   if (word == "xstatus") {
@@ -393,6 +418,7 @@ Outcome RnqToday::Execute(const std::string& word, const std::string& argument) 
   }
   if (word == "xlong" || word == "xshort") return UserSetText(word, argument);
   if (word == "account") return SwitchAccount(argument);
+  if (word == "fail") return FailFor(argument);
   if (!argument.empty()) return Outcome::kError;
   if (word == "form-open") return OpenForm();
   if (word == "form-set" || word == "form-close") {
@@ -414,6 +440,11 @@ Outcome RnqToday::Execute(const std::string& word, const std::string& argument) 
   } else if (word == "crash") {
     WriteLog(LogLine("crash"));
     TerminateProcess(GetCurrentProcess(), 9);
+  } else if (word == "logoff") {
+    // The end of the Windows session: R&Q only hides its tray icon and is ended, with no
+    // PE_QUIT, no PE_FINALIZE and no save; its profile keeps what the last timed save wrote.
+    WriteLog(LogLine("logoff"));
+    TerminateProcess(GetCurrentProcess(), 0);
   } else {
     return Outcome::kError;
   }

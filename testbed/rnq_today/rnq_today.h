@@ -64,6 +64,8 @@ class RnqToday : public standin::WindowedClient {
   // Commands
   standin::Outcome UserSetText(const std::string& word, const std::string& argument);
   standin::Outcome SwitchAccount(const std::string& argument);
+  standin::Outcome FailFor(const std::string& argument);
+  bool Failing();
   void LogState();
 
   TodaySetup setup_;
@@ -73,6 +75,8 @@ class RnqToday : public standin::WindowedClient {
   bool formApplied_ = false;
   bool online_ = false;
   bool savePending_ = false;
+  bool failing_ = false;
+  DWORD failUntil_ = 0;
   PluginHost plugins_;
 };
 

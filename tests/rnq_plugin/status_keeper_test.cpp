@@ -11,12 +11,14 @@
 namespace {
 
 // R&Q's extended status as its plug-in interface shows it: saved texts per picture, cut to
-// R&Q's lengths when set; PG_XSTATUS's short text comes translated.
+// R&Q's lengths when set; PG_XSTATUS's short text comes translated when the language file
+// has it, with the long text of the current picture whichever was asked.
 class FakeRnq {
  public:
   bool wim = false;
   bool refuseSets = false;
   bool silent = false;
+  bool failing = false;  // every call answers an error
   int picture = 0;
   std::string shortTexts[44];
   std::string longTexts[44];
@@ -44,13 +46,21 @@ class FakeRnq {
     return value;
   }
 
+  // R&Q's language file has a translation for some short texts.
+  static std::string Translated(const std::string& text) {
+    return text == "Coffee" ? "Kofe" : text;
+  }
+
   std::string Answer(const std::string& body) {
+    if (failing) return RnqMessage(kRnqError, 0x06).Framed();
     const std::string head = body.substr(0, 2);
     if (head == std::string("\x01\x6F", 2)) {
       if (wim) return RnqMessage(kRnqAbort).Framed();
+      const uint8_t asked = static_cast<uint8_t>(body[2]);
+      const int answered = asked == kRnqCurrentPicture ? picture : asked;
       return RnqMessage(kRnqData)
-          .Byte(static_cast<uint8_t>(picture))
-          .Text("translated " + shortTexts[picture])
+          .Byte(static_cast<uint8_t>(answered))
+          .Text(Translated(shortTexts[answered]))
           .Text(longTexts[picture])
           .Framed();
     }
@@ -204,10 +214,121 @@ TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
     EXPECT_TRUE(keeper.Holding()) << (silent ? "R&Q silent" : "set refused");
     EXPECT_EQ(rnq.Shown(), kTrack);
   }
+  // An error to every call is R&Q failing, not a build without extended status.
   rnq.refuseSets = false;
+  rnq.failing = true;
+  keeper.GiveBack();
+  EXPECT_TRUE(keeper.Holding()) << "every call failed";
+  EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kRnqFailed);
+  rnq.failing = false;
   keeper.GiveBack();
   EXPECT_FALSE(keeper.Holding());
   EXPECT_EQ(rnq.Shown(), kOwn);
+}
+
+// What is held is written down before the set that makes it held (R&Q may save its profile
+// and end without a word), again once R&Q's cut of it is known, and given up when given back.
+// A record that cannot be written keeps the set from being made.
+TEST(StatusKeeper, WritesDownWhatItHoldsBeforeTheSetItProtects) {
+  struct Record {
+    size_t setsSoFar;
+    bool held;
+    RnqLinkRequest request;
+  };
+  FakeRnq rnq;
+  rnq.UserSets(kOwn);
+  std::vector<Record> records;
+  bool writable = true;
+  StatusKeeper keeper(rnq.Call(), [&](const HeldStatuses& held) {
+    EXPECT_LE(held.size(), 1u);
+    records.push_back({rnq.sets.size(), !held.empty(), held.empty() ? RnqLinkRequest() : held[0]});
+    return writable;
+  });
+  const RnqXStatus longTrack{5, "Kino", std::string(300, 'l')};
+  const RnqXStatus cutTrack{5, "Kino", std::string(255, 'l')};
+  writable = false;
+  EXPECT_EQ(keeper.Serve(SetRequest(longTrack, kOwn)).Outcome, RnqLinkOutcome::kRnqFailed);
+  EXPECT_TRUE(rnq.sets.empty());
+  EXPECT_FALSE(keeper.Holding());
+  EXPECT_EQ(rnq.Shown(), kOwn);
+  records.clear();
+
+  writable = true;
+  EXPECT_EQ(keeper.Serve(SetRequest(longTrack, kOwn)).Outcome, RnqLinkOutcome::kDone);
+  ASSERT_GE(records.size(), 1u);
+  EXPECT_EQ(records.front().setsSoFar, 0u) << "written down after the set";
+  ASSERT_TRUE(records.front().held);
+  EXPECT_EQ(records.front().request.Own, kOwn);
+  EXPECT_EQ(records.front().request.Wanted, cutTrack);
+  ASSERT_TRUE(records.back().held);
+  EXPECT_EQ(records.back().request.Wanted, cutTrack);
+
+  keeper.GiveBack();
+  EXPECT_EQ(rnq.Shown(), kOwn);
+  ASSERT_FALSE(records.empty());
+  EXPECT_FALSE(records.back().held) << "still owed after the give-back";
+}
+
+// The user picks another picture while the track shows in the user's one, and the give-back
+// comes before the module has seen it: the picture written to gets the user's texts back, and
+// the picture the user picked stays current with its texts. Texts the user has put into the
+// written picture meanwhile stay too.
+TEST(StatusKeeper, GivesBackEveryPictureWrittenAndLeavesTheUsersPickCurrent) {
+  const RnqXStatus own{5, "Home", "Back tonight"};
+  const RnqXStatus track{5, "Kino", "Kino - Gruppa krovi"};
+  const RnqXStatus picked{9, "Out", "Gone fishing"};
+  const RnqXStatus retyped{5, "Typed", "By hand"};
+  struct Case {
+    const char* name;
+    bool userRetypesPicture5;
+    RnqXStatus picture5AtEnd;
+  };
+  const Case cases[] = {{"picked another picture", false, own},
+                        {"retyped the written picture, then picked another", true, retyped}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRnq rnq;
+    rnq.UserSets(picked);
+    rnq.UserSets(own);
+    StatusKeeper keeper(rnq.Call());
+    keeper.Serve(SetRequest(track, own));
+    if (c.userRetypesPicture5) rnq.UserSets(retyped);
+    rnq.UserSets(RnqXStatus{9, rnq.shortTexts[9], rnq.longTexts[9]});
+    keeper.GiveBack();
+    EXPECT_FALSE(keeper.Holding());
+    EXPECT_EQ(rnq.Shown(), picked);
+    EXPECT_EQ((RnqXStatus{5, rnq.shortTexts[5], rnq.longTexts[5]}), c.picture5AtEnd);
+  }
+}
+
+// A picture left behind stays held when the module writes the track into the picture the
+// user picked, and the owed file carries both; the file of one set request written before
+// is still read.
+TEST(StatusKeeper, HoldsEveryPictureWrittenAcrossSets) {
+  const RnqXStatus own5{5, "Home", "Back tonight"};
+  const RnqXStatus own9{9, "Out", "Gone fishing"};
+  FakeRnq rnq;
+  rnq.UserSets(own9);
+  rnq.UserSets(own5);
+  StatusKeeper keeper(rnq.Call());
+  keeper.Serve(SetRequest({5, "Kino", "Song"}, own5));
+  rnq.UserSets(RnqXStatus{9, rnq.shortTexts[9], rnq.longTexts[9]});
+  keeper.Serve(SetRequest({9, "Kino", "Song"}, own9));
+  const HeldStatuses held = keeper.Held();
+  ASSERT_EQ(held.size(), 2u);
+  HeldStatuses carried;
+  ASSERT_TRUE(DecodeHeldStatuses(EncodeHeldStatuses(held), carried));
+  StatusKeeper next(rnq.Call());
+  next.Hold(carried);
+  next.GiveBack();
+  EXPECT_EQ(rnq.Shown(), own9);
+  EXPECT_EQ((RnqXStatus{5, rnq.shortTexts[5], rnq.longTexts[5]}), own5);
+
+  HeldStatuses single;
+  ASSERT_TRUE(DecodeHeldStatuses(EncodeRnqLinkRequest(held[0]), single));
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0].Wanted, held[0].Wanted);
+  EXPECT_FALSE(DecodeHeldStatuses(EncodeHeldStatuses(held).substr(0, 20), single));
 }
 
 }  // namespace
@@ -218,15 +339,16 @@ TEST(StatusKeeper, WhatIsHeldIsTakenOverByTheNextSession) {
   for (bool userChanged : {false, true}) {
     FakeRnq rnq;
     rnq.UserSets(kOwn);
-    RnqLinkRequest held;
+    HeldStatuses held;
     {
       StatusKeeper first(rnq.Call());
-      EXPECT_FALSE(first.Held(held)) << "nothing set yet";
+      EXPECT_TRUE(first.Held().empty()) << "nothing set yet";
       first.Serve(SetRequest(kTrack, kOwn));
-      ASSERT_TRUE(first.Held(held));
+      held = first.Held();
+      ASSERT_EQ(held.size(), 1u);
     }
-    RnqLinkRequest carried;
-    ASSERT_TRUE(DecodeRnqLinkRequest(EncodeRnqLinkRequest(held), carried));
+    HeldStatuses carried;
+    ASSERT_TRUE(DecodeHeldStatuses(EncodeHeldStatuses(held), carried));
     const RnqXStatus mine{3, "Mine", "Changed by hand"};
     if (userChanged) rnq.UserSets(mine);
     StatusKeeper next(rnq.Call());

@@ -36,7 +36,7 @@ class RnqFolder {
     return ReadLines(Plugins() + "\\" + name + ".log");
   }
   std::string Profile(const std::string& account) const {
-    return ReadBytes(folder_ + "\\" + account + "\\xstatus.txt");
+    return ReadBytes(folder_ + "\\Accounts\\" + account + "\\xstatus.txt");
   }
 
  private:
@@ -84,7 +84,7 @@ TEST(RnqToday, LoadsPluginsByNameAndFramesInitialize) {
                           "callback thread=other kind=01 code=6E",
                           "plugin event name=PE_CONNECTED dll=b_named.dll"});
     }
-    const std::string accountFolder = rnq.folder() + "\\" + c.account + "\\";
+    const std::string accountFolder = rnq.folder() + "\\Accounts\\" + c.account + "\\";
     EXPECT_EQ(GetFileAttributesA(accountFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
               static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     ExpectInOrder(rnq.PluginLog("b_named"),
@@ -160,7 +160,7 @@ TEST(RnqToday, ClosesInRqsOrderAndTheProfileKeepsWhatQuitSet) {
                         "plugin event name=PE_QUIT dll=restorer.dll", "disconnect",
                         "plugin event name=PE_DISCONNECTED dll=restorer.dll",
                         "profile save path=\"" + rnq.folder() +
-                            "\\777777\\xstatus.txt\" reason=close picture=11 result=ok",
+                            "\\Accounts\\777777\\xstatus.txt\" reason=close picture=11 result=ok",
                         "set picture=5 short=\"Поздно\" long=\"\" changed=1",
                         "plugin event name=PE_FINALIZE dll=restorer.dll",
                         "plugin free dll=restorer.dll", "rnq-today exit code=0"});
@@ -173,12 +173,63 @@ TEST(RnqToday, ClosesInRqsOrderAndTheProfileKeepsWhatQuitSet) {
   DeleteFileA((rnq.Plugins() + "\\restorer.ini").c_str());
   ClientProcess again(RNQ_TODAY_EXE, rnq.folder(), "RnQ.exe", "--picture 0 --status Другое");
   ASSERT_TRUE(again.Run("state\nxstatus 3\nstate\n"));
-  ExpectInOrder(
-      again.Log(),
-      {"profile read path=\"" + rnq.folder() + "\\777777\\xstatus.txt\" result=ok picture=11",
-       "send picture=11 short=\"Слушаю\" long=\"Кино %22Live%22%09 100%25\"",
-       "state picture=11 short=\"Слушаю\"", "send picture=3 short=\"Дома\" long=\"\"",
-       "state picture=3 short=\"Дома\""});
+  ExpectInOrder(again.Log(),
+                {"profile read path=\"" + rnq.folder() +
+                     "\\Accounts\\777777\\xstatus.txt\" result=ok picture=11",
+                 "send picture=11 short=\"Слушаю\" long=\"Кино %22Live%22%09 100%25\"",
+                 "state picture=11 short=\"Слушаю\"", "send picture=3 short=\"Дома\" long=\"\"",
+                 "state picture=3 short=\"Дома\""});
+}
+
+// R&Q walks its plug-ins with one position for every broadcast: a plug-in that sets the
+// extended status at PE_QUIT while connected broadcasts PE_XSTATUSMSG_SENDING from inside it,
+// and the plug-in listed after it misses PE_QUIT (but still gets the later events).
+TEST(RnqToday, ACommandInsideABroadcastMovesItsOnePosition) {
+  struct Case {
+    const char* ini;
+    bool afterGetsQuit;
+  };
+  const Case cases[] = {{"[quit]\r\npicture=11\r\nshort=Слушаю\r\n", false},
+                        {"[plugin]\r\nname=Тихий\r\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    const RnqFolder rnq;
+    rnq.AddPlugin("a_first", c.ini);
+    rnq.AddPlugin("b_after");
+    {
+      ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe", "--picture 3");
+      EXPECT_EQ(client.Finish(), 0u);
+    }
+    EXPECT_EQ(CountFrom(rnq.PluginLog("a_first"), 0, "event name=PE_QUIT"), 1u);
+    EXPECT_EQ(CountFrom(rnq.PluginLog("b_after"), 0, "event name=PE_QUIT"),
+              c.afterGetsQuit ? 1u : 0u);
+    ExpectInOrder(rnq.PluginLog("b_after"),
+                  {"event name=PE_DISCONNECTED", "event name=PE_FINALIZE", "detach"});
+  }
+}
+
+// At the end of the Windows session R&Q is ended without PE_QUIT, PE_FINALIZE or a save of
+// its own: the profile keeps what the timed save after the last change wrote, and a change
+// after it is lost.
+TEST(RnqToday, ALogOffEndsWithoutQuitFinalizeOrSave) {
+  const RnqFolder rnq;
+  rnq.AddPlugin("watcher");
+  {
+    ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                         "--picture 3 --status Дома --save-delay 200");
+    ASSERT_TRUE(client.Run("xstatus 11\n"));
+    ASSERT_TRUE(client.WaitForLine("profile save", 5000));
+    client.Send("xshort Позже\nlogoff\n");
+    EXPECT_EQ(client.Finish(false), 0u);
+    const Lines log = client.Log();
+    EXPECT_EQ(CountFrom(log, 0, "profile save"), 1u);
+    EXPECT_EQ(CountFrom(log, 0, "logoff"), 1u);
+    EXPECT_EQ(CountFrom(log, 0, "rnq-today exit"), 0u);
+  }
+  const Lines plugin = rnq.PluginLog("watcher");
+  EXPECT_EQ(CountFrom(plugin, 0, "event name=PE_QUIT"), 0u);
+  EXPECT_EQ(CountFrom(plugin, 0, "event name=PE_FINALIZE"), 0u);
+  EXPECT_EQ(rnq.Profile("777777"), "current=11\r\n3\tДома\t\r\n");
 }
 
 // A switch of account ends the session as closing does but without PE_QUIT, and the new
@@ -193,22 +244,23 @@ TEST(RnqToday, AccountSwitchFinalizesWithoutQuitAndStartsTheNewSession) {
   const size_t switched = FindFrom(log, 0, "user account account=\"222\"");
   const size_t started = FindFrom(log, switched, "session start account=\"222\"");
   ASSERT_LT(started, log.size());
-  ExpectInOrder(Lines(log.begin() + static_cast<long>(switched), log.end()),
-                {"disconnect", "plugin event name=PE_DISCONNECTED dll=watcher.dll",
-                 "profile save path=\"" + rnq.folder() + "\\111\\xstatus.txt\" reason=switch",
-                 "plugin event name=PE_FINALIZE dll=watcher.dll", "plugin free dll=watcher.dll",
-                 "session end account=\"111\"", "session start account=\"222\" title=\"R&Q - 222\"",
-                 "plugin load dll=watcher.dll", "plugin event name=PE_INITIALIZE dll=watcher.dll",
-                 "connect", "plugin event name=PE_CONNECTED dll=watcher.dll"});
+  ExpectInOrder(
+      Lines(log.begin() + static_cast<long>(switched), log.end()),
+      {"disconnect", "plugin event name=PE_DISCONNECTED dll=watcher.dll",
+       "profile save path=\"" + rnq.folder() + "\\Accounts\\111\\xstatus.txt\" reason=switch",
+       "plugin event name=PE_FINALIZE dll=watcher.dll", "plugin free dll=watcher.dll",
+       "session end account=\"111\"", "session start account=\"222\" title=\"R&Q - 222\"",
+       "plugin load dll=watcher.dll", "plugin event name=PE_INITIALIZE dll=watcher.dll", "connect",
+       "plugin event name=PE_CONNECTED dll=watcher.dll"});
   EXPECT_EQ(CountFrom(Lines(log.begin(), log.begin() + static_cast<long>(started)), switched,
                       "plugin event name=PE_QUIT"),
             0u);
   ExpectInOrder(rnq.PluginLog("watcher"),
                 {"initialize version=4 rnq=\"" + rnq.folder() + "\\\" account-folder=\"" +
-                     rnq.folder() + "\\111\\\" account=111",
+                     rnq.folder() + "\\Accounts\\111\\\" account=111",
                  "event name=PE_FINALIZE", "detach", "attach",
                  "initialize version=4 rnq=\"" + rnq.folder() + "\\\" account-folder=\"" +
-                     rnq.folder() + "\\222\\\" account=222"});
+                     rnq.folder() + "\\Accounts\\222\\\" account=222"});
 }
 
 // The build a plug-in tells the kinds apart by: a 2019 build answers PG_XSTATUS with 04,

@@ -20,6 +20,9 @@
 #ifndef RNQ_PLUGIN_DLL
 #error "RNQ_PLUGIN_DLL must name our R&Q plug-in"
 #endif
+#ifndef RNQ_TODAY_TEST_PLUGIN
+#error "RNQ_TODAY_TEST_PLUGIN must name the stand-in's test plug-in"
+#endif
 
 namespace {
 
@@ -57,18 +60,41 @@ constexpr DWORD kStatePauseMs = 50;
 // One stand-in R&Q of today run from a folder of its own, with or without our plug-in.
 class RnqToday {
  public:
-  RnqToday(const std::string& options, bool withPlugin = true, const std::string& name = "rnqtoday")
-      : folder_(TestFolder(name)) {
+  // afterOurs: the stand-in's test plug-in under that name, listed after ours.
+  RnqToday(const std::string& options, bool withPlugin = true, const std::string& name = "rnqtoday",
+           const std::string& afterOurs = "")
+      : folder_(TestFolder(name)), options_(options) {
+    CreateDirectoryA((folder_ + "\\plugins").c_str(), nullptr);
     if (withPlugin) {
-      CreateDirectoryA((folder_ + "\\plugins").c_str(), nullptr);
       CopyFileA(WindowsPath(RNQ_PLUGIN_DLL).c_str(),
                 (folder_ + "\\plugins\\tunepost_rnq.dll").c_str(), FALSE);
     }
-    process_.reset(new ClientProcess(RNQ_TODAY_EXE, folder_, "R&Q.exe",
-                                     "--account 777777 --save-delay 200 " + options));
+    if (!afterOurs.empty()) {
+      CopyFileA(WindowsPath(RNQ_TODAY_TEST_PLUGIN).c_str(),
+                (folder_ + "\\plugins\\" + afterOurs + ".dll").c_str(), FALSE);
+    }
+    Restart();
+  }
+  Lines PluginLog(const std::string& name) const {
+    return ReadLines(folder_ + "\\plugins\\" + name + ".log");
   }
 
   ClientProcess& process() { return *process_; }
+  // R&Q started again from the same folder (the one before has ended).
+  void Restart() {
+    process_.reset();
+    process_.reset(new ClientProcess(RNQ_TODAY_EXE, folder_, "R&Q.exe",
+                                     "--account 777777 --save-delay 200 " + options_));
+  }
+  // The Windows session ends once R&Q has saved its profile: no PE_QUIT, no PE_FINALIZE.
+  void LogOffAfterTheSave() {
+    ASSERT_TRUE(process_->WaitForLine("profile save", kWaitMs));
+    process_->Send("logoff\n");
+    EXPECT_EQ(process_->Finish(false), 0u);
+  }
+  std::string AccountFile(const char* name) const {
+    return folder_ + "\\Accounts\\777777\\" + name;
+  }
   // What R&Q shows now: its current picture and that picture's texts.
   Shown State() {
     Shown shown;
@@ -88,16 +114,37 @@ class RnqToday {
   }
   // R&Q quits as the user quits it, and what it saved is read back: the current picture and
   // each picture's texts, one line each as "N<TAB>short<TAB>long".
-  Lines QuitAndReadProfile() {
-    process_->Send("quit\n");
+  // before: what the user does in R&Q right before quitting.
+  Lines QuitAndReadProfile(const std::string& before = "") {
+    process_->Send(before + "quit\n");
     process_->Finish(false);
-    return ReadLines(folder_ + "\\777777\\xstatus.txt");
+    return ReadLines(folder_ + "\\Accounts\\777777\\xstatus.txt");
   }
   size_t Sets() const { return CountLines(process_->Log(), "callback kind=05 code=CE"); }
 
  private:
   std::string folder_;
+  std::string options_;
   std::unique_ptr<ClientProcess> process_;
+};
+
+// A file another program (a sync tool) holds open, shared with no one, while this lives.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path, DWORD disposition = OPEN_EXISTING)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile() { Release(); }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
 };
 
 std::string ProfileLine(int picture, const std::string& status, const std::string& status2) {
@@ -190,6 +237,39 @@ TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
   Close();
 }
 
+// R&Q walks its plug-ins with one position for every broadcast. Our plug-in gives the user's
+// status back while R&Q disconnects, not inside PE_QUIT (whose set would broadcast
+// PE_XSTATUSMSG_SENDING from within it): the plug-in listed after ours still hears PE_QUIT,
+// and the profile R&Q saves holds the user's status.
+TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicLetsThePlugInsAfterOursHearIt) {
+  RnqToday rnq(kRnqUsersOptions, true, "rnqtoday", "zz_after");
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  ExpectInOrder(rnq.PluginLog("zz_after"),
+                {"event name=PE_QUIT", "event name=PE_DISCONNECTED", "event name=PE_FINALIZE"});
+  AwaitCycles(2);
+  Close();
+}
+
+// The user picks another picture while the track shows and quits R&Q at once, before the
+// module has seen the pick: the picture the track was written to gets the user's texts back,
+// and the picture the user picked stays current, in R&Q and in its saved profile.
+TEST_F(ModuleWithRnqToday, RnqQuittingRightAfterTheUserPickedAnotherPicturePutsEveryPictureBack) {
+  RnqToday rnq(kRnqUsersOptions);
+  ASSERT_TRUE(rnq.process().Run(kOtherPicture));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile("xstatus 9\n");
+  EXPECT_TRUE(Holds(profile, "current=9"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
+  AwaitCycles(2);
+  Close();
+}
+
 // R&Q switches to another account while the track shows: R&Q saves the old account's profile
 // before our plug-in hears of the switch, so the track stands in it. The plug-in writes down
 // what it owes that account and gives the user's status back at its next session; the other
@@ -212,6 +292,62 @@ TEST_F(ModuleWithRnqToday, AnAccountSwitchDuringTheMusicOwesTheOldAccountItsStat
   EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
 }
 
+// Windows ends its session while the track shows: R&Q is ended without PE_QUIT or
+// PE_FINALIZE, and the profile it saved a moment after the track was set holds the track. Our
+// plug-in wrote down what it held before it set the track, so R&Q's next start shows the
+// user's status again, and saves it.
+TEST_F(ModuleWithRnqToday, ALogOffDuringTheMusicLosesNoneOfTheUsersTexts) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  rnq.LogOffAfterTheSave();
+  Close();
+  rnq.Restart();
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+  EXPECT_EQ(GetFileAttributesA(rnq.AccountFile("tunepost_rnq.owed").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+}
+
+// A sync tool holds the written-down file when R&Q starts again: it is read once it is free,
+// and the user's status comes back then; the track is never taken for the user's meanwhile.
+TEST_F(ModuleWithRnqToday, AnOwedFileHeldByAnotherProgramIsGivenBackOnceItIsFree) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  rnq.LogOffAfterTheSave();
+  Close();
+  HeldFile owed(rnq.AccountFile("tunepost_rnq.owed"));
+  ASSERT_TRUE(owed.held());
+  rnq.Restart();
+  ASSERT_TRUE(rnq.process().WaitForLine("plugin name", kWaitMs));
+  Sleep(1500);
+  EXPECT_EQ(rnq.State(), kTrack);
+  owed.Release();
+  EXPECT_TRUE(rnq.Shows(kUsers, 5000)) << rnq.State();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
+// The file cannot be written while a sync tool holds it: then the track is not set either,
+// for R&Q could save it and end without a word. Once the file is free the track shows.
+TEST_F(ModuleWithRnqToday, NoTrackIsSetWhileWhatItOwesCannotBeWrittenDown) {
+  RnqToday rnq(kRnqUsersOptions);
+  ASSERT_TRUE(rnq.process().WaitForLine("plugin name", kWaitMs));
+  HeldFile owed(rnq.AccountFile("tunepost_rnq.owed"), CREATE_NEW);
+  ASSERT_TRUE(owed.held());
+  Play();
+  AwaitCycles(3);
+  EXPECT_EQ(rnq.State(), kUsers);
+  EXPECT_EQ(rnq.Sets(), 0u);
+  owed.Release();
+  EXPECT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  Close();
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+}
+
 // The player ends at once while the track shows: our plug-in sees it go and gives the
 // user's status back by itself; the next start of the player finds nothing to mend.
 TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
@@ -228,6 +364,22 @@ TEST_F(ModuleWithRnqToday, APlayerCrashGivesTheUsersStatusBackWithinSeconds) {
   Close();
   EXPECT_EQ(rnq.State(), kUsers);
   EXPECT_EQ(rnq.Sets(), setsAfterCrash) << "the restart wrote to R&Q";
+}
+
+// The player ends at once while R&Q fails every call for a moment: the give-back our plug-in
+// makes when it sees the player gone fails, and is tried again until R&Q answers.
+TEST_F(ModuleWithRnqToday, APlayerCrashWhileRnqFailsIsGivenBackOnceRnqAnswers) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  ASSERT_TRUE(rnq.process().Run("fail 2000\n"));
+  session_.Send("crash\n");
+  EXPECT_EQ(session_.Finish(), 9u);
+  EXPECT_TRUE(rnq.Shows(kUsers, 8000)) << rnq.State();
+  EXPECT_GE(CountLines(rnq.process().Log(), "callback kind=01 code=6F answer=07"), 1u)
+      << "R&Q never failed the give-back";
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
 }
 
 // R&Q is slow inside our plug-in's reading or setting, or does not pump messages at all,
