@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build make g++ clang
-  googletest libgtest-dev libbenchmark-dev liblua5.4-dev
+  googletest libgtest-dev libbenchmark-dev liblua5.4-dev zlib1g-dev
 )
 if [ "${1:-}" != native ]; then
   packages+=(
-    g++-mingw-w64-i686 mingw-w64-i686-dev
+    g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine32:i386 xvfb xauth
     nsis imagemagick python3-markdown

@@ -53,6 +53,10 @@ enum class RnqLinkOutcome : uint8_t {
   kRnqFailed = 2,
   // The plug-in could not read the request.
   kBadRequest = 3,
+  // A kSet not carried out: the picture it would write over has texts the plug-in cannot read
+  // exactly through R&Q's interface (picture 0's hidden texts, characters the ANSI code page
+  // lacks, a profile not saved yet since the user's last change). Nothing was written.
+  kTextsUnknown = 4,
 };
 
 // An extended status as R&Q's interface carries it: picture 0 (none) to 43.
