@@ -6,14 +6,21 @@
 // user's own extended status is given back. What is held is written down in the account's
 // folder before R&Q is given the track (R&Q may save its profile and end without a word: a
 // log-off, a crash, a switch of account) and given back at that account's next session.
+//
+// R&Q names the account's folder in the ANSI code page, where a letter the code page lacks
+// becomes "?": the folder it names cannot be opened then. The real folder is found among
+// the places R&Q keeps accounts in, with wide paths; when none can be found, what is owed
+// goes to a place of the plug-in's own, keyed by the account.
 #include <windows.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "messenger/rnq_link.h"
 #include "rnq_plugin/callback_address.h"
 #include "rnq_plugin/rnq_api.h"
+#include "rnq_plugin/rnq_profile.h"
 #include "rnq_plugin/status_keeper.h"
 #include "support/file.h"
 
@@ -41,9 +48,13 @@ constexpr UINT_PTR kOwedRetryTimer = 2;
 constexpr UINT kOwedRetryPeriod = 1000;
 // In the account's folder: for each picture written to, the user's own status and what R&Q
 // showed of the plug-in's, as set requests of the module's would carry them.
-constexpr char kOwedFileName[] = "tunepost_rnq.owed";
+constexpr wchar_t kOwedFileName[] = L"tunepost_rnq.owed";
 // Far above what a set request of R&Q's lengths takes.
 constexpr DWORD kOwedFileLimit = 64 * 1024;
+// R&Q's profile in the account's folder, and the most of it that is read: it holds the
+// contact list too, but a few megabytes at most.
+constexpr wchar_t kProfileFileName[] = L"db5";
+constexpr DWORD kProfileFileLimit = 32 * 1024 * 1024;
 
 // A process handle closed when replaced or let go.
 class ProcessHandle {
@@ -78,7 +89,10 @@ class ProcessHandle {
 struct Session {
   RnqCallback callback = nullptr;
   HWND window = nullptr;
-  std::string accountFolder;
+  // The account's real folder (ending in a backslash); empty when it could not be found.
+  std::wstring accountFolder;
+  // Where what is owed is written down: in the account's folder, or in a place of our own.
+  std::wstring owedPath;
   // From PE_INITIALIZE until what an earlier session owes has had its try: the module's
   // requests wait for that try, so that it never reads the track for the user's own.
   bool owedPending = false;
@@ -121,50 +135,155 @@ void GiveBack() {
   UpdatePlayerWatch();
 }
 
-std::string OwedPath() {
-  return session.accountFolder + kOwedFileName;
-}
-
 // Replaced whole: the file is the old one or the new one, never a part.
 bool WriteOwed(const std::string& bytes) {
-  return ReplaceFileBytes(OwedPath(), bytes);
+  return ReplaceFileBytes(session.owedPath, bytes);
 }
 
-enum class OwedRead { kNone, kRead, kUnreadable };
+// Up to limit bytes of a file; kNone when there is none, kUnreadable when it is there but
+// cannot be opened or read whole (another program holds it, or it is too large).
+enum class FileRead { kNone, kRead, kUnreadable };
 
-// The whole file; kNone when there is none, kUnreadable when it is there but cannot be
-// opened or read whole (another program holds it).
-OwedRead ReadOwed(std::string& bytes) {
-  HANDLE file = CreateFileA(OwedPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+FileRead ReadWholeFileW(const std::wstring& path, DWORD limit, std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OwedRead::kNone
-                                                                          : OwedRead::kUnreadable;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::kNone
+                                                                          : FileRead::kUnreadable;
   }
   const DWORD size = GetFileSize(file, nullptr);
   DWORD read = 0;
-  bytes.assign(size <= kOwedFileLimit ? size : 0, '\0');
-  const bool whole = size <= kOwedFileLimit &&
+  bytes.assign(size <= limit ? size : 0, '\0');
+  const bool whole = size <= limit &&
                      (size == 0 || ReadFile(file, &bytes[0], size, &read, nullptr)) && read == size;
   CloseHandle(file);
-  return whole ? OwedRead::kRead : OwedRead::kUnreadable;
+  return whole ? FileRead::kRead : FileRead::kUnreadable;
+}
+
+// The profile R&Q saved for the account, for texts its interface cannot show exactly.
+bool ReadProfile(RnqProfile& profile) {
+  std::string bytes;
+  return !session.accountFolder.empty() &&
+         ReadWholeFileW(session.accountFolder + kProfileFileName, kProfileFileLimit, bytes) ==
+             FileRead::kRead &&
+         ReadRnqProfile(bytes, profile);
+}
+
+std::wstring Wide(const std::string& text, UINT codePage) {
+  const int size =
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(size > 0 ? size : 0, L'\0');
+  if (size > 0)
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+  return wide;
+}
+
+// As R&Q converts its texts for the interface (best-fit letters allowed), or strictly, when
+// flags forbid them and a lost character is to be told.
+std::string Ansi(const std::wstring& wide, DWORD flags, BOOL* lost) {
+  const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, lost);
+  std::string ansi(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()), &ansi[0], size,
+                        nullptr, lost);
+  }
+  return ansi;
+}
+
+// A saved text (UTF-8) in the code page; false when a character has no place there.
+bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
+  BOOL lost = FALSE;
+  ansi = Ansi(Wide(utf8, CP_UTF8), WC_NO_BEST_FIT_CHARS, &lost);
+  return !lost;
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder a path lies in, ending in a backslash.
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+// The last name of a folder path ending in a backslash: the account's uid.
+std::string LastName(const std::string& folder) {
+  const size_t end = folder.size() > 0 && folder.back() == '\\' ? folder.size() - 1 : folder.size();
+  const size_t slash = folder.find_last_of('\\', end == 0 ? 0 : end - 1);
+  return folder.substr(slash == std::string::npos ? 0 : slash + 1,
+                       end - (slash == std::string::npos ? 0 : slash + 1));
+}
+
+std::wstring EnvironmentFolder(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return std::wstring();
+  std::wstring folder(buffer, length);
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+// The account's real folder: the one R&Q named when the code page can spell it, else the
+// place R&Q keeps the account in whose ANSI form is the name R&Q gave (or the only one there
+// is). Empty when none is found.
+std::wstring FindAccountFolder(const std::string& given) {
+  const std::wstring asGiven = Wide(given, CP_ACP);
+  if (given.find('?') == std::string::npos && IsFolder(asGiven)) return asGiven;
+  wchar_t program[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH + 1);
+  const std::wstring rnqFolder =
+      length > 0 && length <= MAX_PATH ? FolderOf(std::wstring(program, length)) : std::wstring();
+  const std::wstring uid = Wide(LastName(given), CP_ACP) + L"\\";
+  std::vector<std::wstring> found;
+  for (const std::wstring& candidate : {rnqFolder + L"Accounts\\" + uid, rnqFolder + uid,
+                                        EnvironmentFolder(L"APPDATA") + L"R&Q\\" + uid}) {
+    if (candidate.size() == uid.size() || !IsFolder(candidate)) continue;
+    if (Ansi(candidate, 0, nullptr) == given) return candidate;
+    found.push_back(candidate);
+  }
+  return found.size() == 1 ? found.front() : std::wstring();
+}
+
+// What is owed for an account whose folder cannot be found goes under the user's application
+// data, keyed by the account, rather than nowhere. Empty when there is no such place either.
+std::wstring OwnOwedPath(const std::string& given, uint32_t account) {
+  const std::wstring appData = EnvironmentFolder(L"APPDATA");
+  if (appData.empty()) return std::wstring();
+  std::string key = account != 0 ? std::to_string(account) : LastName(given);
+  for (char& c : key) {
+    if (c == '?') c = '_';
+  }
+  std::wstring folder = appData + L"Tunepost Open\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  folder += L"R&Q\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return IsFolder(folder) ? folder + Wide(key, CP_ACP) + L".owed" : std::wstring();
+}
+
+using OwedRead = FileRead;
+
+OwedRead ReadOwed(std::string& bytes) {
+  return ReadWholeFileW(session.owedPath, kOwedFileLimit, bytes);
 }
 
 // The keeper's record: what is held written down, nothing held the file removed. After
 // PE_FINALIZE nothing is touched (R&Q saved its profile already), nor while an earlier
 // session's file waits to be read.
 bool RecordOwed(const HeldStatuses& held) {
-  if (!session.recording || session.owedUnread || session.accountFolder.empty()) return false;
+  if (!session.recording || session.owedUnread || session.owedPath.empty()) return false;
   if (!held.empty()) return WriteOwed(EncodeHeldStatuses(held));
-  DeleteFileA(OwedPath().c_str());
+  DeleteFileW(session.owedPath.c_str());
   return true;
 }
 
 // At the session's end: what is still held was written down already; written again in its
 // last form, unless an earlier session's file still waits to be read.
 void WriteDownWhatIsHeld() {
-  if (!session.keeper || session.owedUnread || session.accountFolder.empty()) return;
+  if (!session.keeper || session.owedUnread || session.owedPath.empty()) return;
   const HeldStatuses held = session.keeper->Held();
   if (!held.empty()) WriteOwed(EncodeHeldStatuses(held));
 }
@@ -183,7 +302,7 @@ void TakeOverWhatIsOwed() {
   KillTimer(session.window, kOwedRetryTimer);
   if (read == OwedRead::kNone) return;
   if (!DecodeHeldStatuses(bytes, owed)) {
-    DeleteFileA(OwedPath().c_str());
+    DeleteFileW(session.owedPath.c_str());
     return;
   }
   session.keeper->Hold(owed);
@@ -339,6 +458,7 @@ void EndSession() {
   session.keeper.reset();
   session.callback = nullptr;
   session.accountFolder.clear();
+  session.owedPath.clear();
   session.owedPending = false;
   session.owedUnread = false;
 }
@@ -367,8 +487,11 @@ const void* OnInitialize(const std::string& body) {
     session.callback = nullptr;
     return UnloadReply().data();
   }
-  session.keeper = std::make_unique<StatusKeeper>(CallRnq, RecordOwed);
-  session.accountFolder = initialize.AccountFolder;
+  session.keeper = std::make_unique<StatusKeeper>(CallRnq, RecordOwed, ReadProfile, Utf8ToAnsi);
+  session.accountFolder = FindAccountFolder(initialize.AccountFolder);
+  session.owedPath = session.accountFolder.empty()
+                         ? OwnOwedPath(initialize.AccountFolder, initialize.Account)
+                         : session.accountFolder + kOwedFileName;
   session.recording = true;
   TakeOverWhatIsOwed();
   return NameReply().data();

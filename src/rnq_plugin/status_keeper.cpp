@@ -136,10 +136,51 @@ void Drop(std::vector<Written>& written, int32_t picture) {
 
 }  // namespace
 
-RnqLinkOutcome StatusKeeper::Set(const RnqLinkRequest& request, RnqXStatus& shown) {
+const StatusKeeper::Written* StatusKeeper::HeldAt(int32_t picture) const {
+  for (const Written& each : written_) {
+    if (each.lastSet.Picture == picture) return &each;
+  }
+  return nullptr;
+}
+
+bool StatusKeeper::ExactTexts(int32_t picture, const RnqXStatus* read, RnqXStatus& exact) const {
+  RnqProfile profile;
+  const bool readable = profile_ && profile_(profile);
+  return JudgeSavedTexts(picture, read, readable ? &profile : nullptr, toAnsi_, exact) ==
+         TextsVerdict::kExact;
+}
+
+// A set writes its texts over the picture's saved ones, and R&Q compares them in Unicode: a
+// copy read through the code page would replace the user's texts for good. So the texts
+// written over are known exactly, or nothing is set. The user's status as the module read it
+// (and a set that only makes the current picture current again) takes the exact texts:
+// picture 0's come from the profile, since R&Q's interface shows them empty.
+RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request) const {
+  const int32_t picture = request.Wanted.Picture;
+  if (const Written* held = HeldAt(picture)) {
+    // The user's exact texts of that picture are held already; the module's restore of picture
+    // 0 carries its texts as R&Q showed them, empty.
+    if (picture == 0 && request.Wanted == request.Own && held->own.Picture == 0)
+      request.Wanted = request.Own = held->own;
+    return RnqLinkOutcome::kDone;
+  }
+  RnqXStatus shown;
+  const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
+  if (read != RnqLinkOutcome::kDone) return read;
+  const bool current = shown.Picture == picture;
+  RnqXStatus exact;
+  if (!ExactTexts(picture, current ? &shown : nullptr, exact)) return RnqLinkOutcome::kTextsUnknown;
+  if (current && request.Own == shown) request.Own = exact;
+  if (current && request.Wanted == shown) request.Wanted = exact;
+  return RnqLinkOutcome::kDone;
+}
+
+RnqLinkOutcome StatusKeeper::Set(RnqLinkRequest request, RnqXStatus& shown) {
   // A WIM build is not sent a command it has no use for.
   const RnqLinkOutcome check = CheckXStatus(call_);
   if (check != RnqLinkOutcome::kDone) return check;
+  const RnqLinkOutcome known = KnowTextsWrittenOver(request);
+  if (known != RnqLinkOutcome::kDone) return known;
   // Written down before R&Q has it: R&Q may save the track into its profile and end without
   // a word. Not written down: not set either, or the user's texts could be lost.
   const bool holds = request.Wanted != request.Own;
@@ -191,7 +232,10 @@ void StatusKeeper::Hold(const HeldStatuses& held) {
 // A picture the user has left since the plug-in wrote to it keeps the plug-in's texts in
 // R&Q; they are put back while its saved short text is still the one written (the long text
 // of a picture that is not current cannot be read). Putting them back makes it current.
-StatusKeeper::PutBack StatusKeeper::PutBackLeftPicture(const Written& written) {
+// currentComesBack: the picture current now can be made current again afterwards; otherwise
+// the left picture stays held, for a later give-back.
+StatusKeeper::PutBack StatusKeeper::PutBackLeftPicture(const Written& written,
+                                                       bool currentComesBack) {
   // The user's texts of that picture were never handed over.
   if (written.own.Picture != written.lastSet.Picture) return PutBack::kLetGo;
   const std::string reply = call_(RnqMessage(kRnqGet, kRnqXStatusQuery)
@@ -203,6 +247,7 @@ StatusKeeper::PutBack StatusKeeper::PutBackLeftPicture(const Written& written) {
   if (RnqKind(reply) != kRnqData || !ParseRnqXStatus(reply, saved)) return PutBack::kKept;
   if (saved.Picture != written.lastSet.Picture || saved.Short != written.lastSet.Short)
     return PutBack::kLetGo;
+  if (!currentComesBack) return PutBack::kKept;
   return SetXStatus(call_, written.own) ? PutBack::kPut : PutBack::kKept;
 }
 
@@ -214,10 +259,18 @@ void StatusKeeper::GiveBack() {
   if (read == RnqLinkOutcome::kRnqFailed) return;
   std::vector<Written> kept;
   if (read == RnqLinkOutcome::kDone) {
+    // Putting a left picture back makes it current: the user's current picture comes back
+    // by its own give-back, or by being set again with its texts, which must be known
+    // exactly for that.
+    bool ownComesBack = false;
+    for (const Written& each : written_)
+      ownComesBack |= each.lastSet.Picture == shown.Picture && shown == each.lastSet;
+    RnqXStatus reselected;
+    const bool reselectable = ExactTexts(shown.Picture, &shown, reselected);
     bool currentMoved = false;
     for (const Written& each : written_) {
       if (each.lastSet.Picture == shown.Picture) continue;
-      const PutBack putBack = PutBackLeftPicture(each);
+      const PutBack putBack = PutBackLeftPicture(each, ownComesBack || reselectable);
       if (putBack == PutBack::kKept) kept.push_back(each);
       currentMoved |= putBack == PutBack::kPut;
     }
@@ -232,7 +285,7 @@ void StatusKeeper::GiveBack() {
       }
     }
     // The picture the user picked meanwhile is current again, its texts as they are.
-    if (currentMoved) SetXStatus(call_, shown);
+    if (currentMoved && reselectable) SetXStatus(call_, reselected);
   }
   written_ = kept;
   Record(written_);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "messenger/rnq_link.h"
+#include "rnq_plugin/rnq_profile.h"
+#include "rnq_plugin/texts_exactness.h"
 
 // Sends R&Q a length-prefixed message and answers a copy of the body of its reply (empty
 // when R&Q answered nothing readable).
@@ -28,6 +30,10 @@ using HeldStatuses = std::vector<RnqLinkRequest>;
 // false when it could not be written.
 using OwedRecord = std::function<bool(const HeldStatuses& held)>;
 
+// Reads the profile R&Q saved for the account; false when it is missing, encrypted or
+// unreadable.
+using ProfileSource = std::function<bool(RnqProfile& profile)>;
+
 // What is held as bytes for the owed file, and back; a file of one set request (written by
 // the plug-in before it kept every picture) is read too.
 std::string EncodeHeldStatuses(const HeldStatuses& held);
@@ -38,11 +44,18 @@ class StatusKeeper {
   // record hears of what is held before each set that would hold something, so that R&Q
   // ending without a word (a log-off, a crash) leaves the user's texts written down, and
   // again whenever what is held changes.
-  explicit StatusKeeper(RnqCall call, OwedRecord record = nullptr)
-      : call_(std::move(call)), record_(std::move(record)) {}
+  // profile and toAnsi tell a picture's saved texts exactly where R&Q's interface cannot;
+  // without them only what the interface answers is known.
+  explicit StatusKeeper(RnqCall call, OwedRecord record = nullptr, ProfileSource profile = nullptr,
+                        AnsiConversion toAnsi = nullptr)
+      : call_(std::move(call)),
+        record_(std::move(record)),
+        profile_(std::move(profile)),
+        toAnsi_(std::move(toAnsi)) {}
 
   // Carries out a request of the module's; a kSet that R&Q carried out also decides what is
-  // held.
+  // held. A kSet that would write over texts of a picture not held yet, which are not known
+  // exactly, is refused (kTextsUnknown) and writes nothing.
   RnqLinkAnswer Serve(const RnqLinkRequest& request);
   // Puts the user's texts back into every picture written to that still has what the plug-in
   // left there, and leaves the user's current picture current: the user's own status when R&Q
@@ -65,8 +78,11 @@ class StatusKeeper {
   };
   enum class PutBack { kPut, kLetGo, kKept };
 
-  RnqLinkOutcome Set(const RnqLinkRequest& request, RnqXStatus& shown);
-  PutBack PutBackLeftPicture(const Written& written);
+  RnqLinkOutcome Set(RnqLinkRequest request, RnqXStatus& shown);
+  RnqLinkOutcome KnowTextsWrittenOver(RnqLinkRequest& request) const;
+  bool ExactTexts(int32_t picture, const RnqXStatus* read, RnqXStatus& exact) const;
+  const Written* HeldAt(int32_t picture) const;
+  PutBack PutBackLeftPicture(const Written& written, bool currentComesBack);
   static HeldStatuses AsHeld(const std::vector<Written>& written);
   bool Record(const std::vector<Written>& written) const {
     return !record_ || record_(AsHeld(written));
@@ -74,6 +90,8 @@ class StatusKeeper {
 
   RnqCall call_;
   OwedRecord record_;
+  ProfileSource profile_;
+  AnsiConversion toAnsi_;
   // One per picture, in the order first written.
   std::vector<Written> written_;
 };

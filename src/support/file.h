@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/text.h"
 
@@ -31,13 +32,15 @@ bool SharedFileReadable(const Text& path);
 // into a temporary file beside it (the path and ".new"), which then takes the file's place in
 // one step. A failure half-way leaves either the old file or the new one whole, never a part.
 // A temporary that has not taken the file's place is removed when the replacement ends, also
-// one an earlier replacement cut short left behind.
-class TFileReplacement {
+// one an earlier replacement cut short left behind. Paths are ANSI texts, or in the Windows
+// build also wide ones (a folder the code page cannot spell).
+template <typename Path>
+class TBasicFileReplacement {
  public:
-  explicit TFileReplacement(const Text& path);
-  ~TFileReplacement();
-  TFileReplacement(const TFileReplacement&) = delete;
-  TFileReplacement& operator=(const TFileReplacement&) = delete;
+  explicit TBasicFileReplacement(const Path& path);
+  ~TBasicFileReplacement();
+  TBasicFileReplacement(const TBasicFileReplacement&) = delete;
+  TBasicFileReplacement& operator=(const TBasicFileReplacement&) = delete;
 
   // The new content, whole, into the temporary file.
   bool Write(const Text& bytes);
@@ -45,13 +48,17 @@ class TFileReplacement {
   bool PutInPlace();
 
  private:
-  Text path_;
-  Text temporary_;
+  Path path_;
+  Path temporary_;
   bool placed_ = false;
 };
+using TFileReplacement = TBasicFileReplacement<Text>;
 
 // Both steps of a replacement at once.
 bool ReplaceFileBytes(const Text& path, const Text& bytes);
+#ifdef _WIN32
+bool ReplaceFileBytes(const std::wstring& path, const Text& bytes);
+#endif
 // Whether a replacement of the file was begun and did not end: its temporary is there, left
 // by a run that ended half-way or by a replacement that is to be finished or undone.
 bool ReplacementPending(const Text& path);

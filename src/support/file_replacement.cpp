@@ -9,22 +9,49 @@ Text TemporaryOf(const Text& path) {
   return path + ".new";
 }
 
+#ifdef _WIN32
+std::wstring TemporaryOf(const std::wstring& path) {
+  return path + L".new";
+}
+#endif
+
+// Both steps, for either kind of path.
+template <typename Path>
+bool ReplaceWhole(const Path& path, const Text& bytes) {
+  TBasicFileReplacement<Path> replacement(path);
+  return replacement.Write(bytes) && replacement.PutInPlace();
+}
+
 }  // namespace
 
-TFileReplacement::TFileReplacement(const Text& path) : path_(path), temporary_(TemporaryOf(path)) {}
+template <typename Path>
+TBasicFileReplacement<Path>::TBasicFileReplacement(const Path& path)
+    : path_(path), temporary_(TemporaryOf(path)) {}
 
-TFileReplacement::~TFileReplacement() {
+template <typename Path>
+TBasicFileReplacement<Path>::~TBasicFileReplacement() {
   if (!placed_) SysDeleteFile(temporary_);
 }
 
-bool TFileReplacement::Write(const Text& bytes) {
+template <typename Path>
+bool TBasicFileReplacement<Path>::Write(const Text& bytes) {
   return SysWriteFile(temporary_, bytes.data(), bytes.size(), false);
 }
 
-bool TFileReplacement::PutInPlace() {
+template <typename Path>
+bool TBasicFileReplacement<Path>::PutInPlace() {
   placed_ = SysReplaceFile(temporary_, path_);
   return placed_;
 }
+
+template class TBasicFileReplacement<Text>;
+#ifdef _WIN32
+template class TBasicFileReplacement<std::wstring>;
+
+bool ReplaceFileBytes(const std::wstring& path, const Text& bytes) {
+  return ReplaceWhole(path, bytes);
+}
+#endif
 
 bool ReplacementPending(const Text& path) {
   SysFileInfo info;
@@ -32,6 +59,5 @@ bool ReplacementPending(const Text& path) {
 }
 
 bool ReplaceFileBytes(const Text& path, const Text& bytes) {
-  TFileReplacement replacement(path);
-  return replacement.Write(bytes) && replacement.PutInPlace();
+  return ReplaceWhole(path, bytes);
 }

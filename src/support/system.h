@@ -87,6 +87,14 @@ bool SysDeleteFile(const std::string& path);
 // Makes the folder; true also when it is there already.
 bool SysMakeFolder(const std::string& path);
 
+#ifdef _WIN32
+// The same, for paths the ANSI code page cannot spell (a folder named with letters of another
+// script): the R&Q plug-in's files in the account's folder.
+bool SysWriteFile(const std::wstring& path, const char* data, size_t count, bool append);
+bool SysReplaceFile(const std::wstring& from, const std::wstring& to);
+bool SysDeleteFile(const std::wstring& path);
+#endif
+
 #ifndef _WIN32
 // Native build only: the separators the emulated locale reports.
 void NativeLocaleSet(char decimalSeparator, char timeSeparator);

@@ -28,10 +28,10 @@ bool SysReadFile(const std::string& path, char* buffer, size_t capacity, size_t&
   return true;
 }
 
-bool SysWriteFile(const std::string& path, const char* data, size_t count, bool append) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+namespace {
+
+// The write itself, whichever way the file was opened.
+bool WriteOpened(FileHandle& file, const char* data, size_t count, bool append) {
   if (!file.valid()) return false;
   SetFilePointer(file.get(), 0, nullptr, FILE_END);
   DWORD written = 0;
@@ -42,6 +42,31 @@ bool SysWriteFile(const std::string& path, const char* data, size_t count, bool 
   // A whole file is on the disk before it may take another's place: a power cut must not
   // leave an empty file where the old one was.
   return append || FlushFileBuffers(file.get()) != FALSE;
+}
+
+}  // namespace
+
+bool SysWriteFile(const std::string& path, const char* data, size_t count, bool append) {
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+  return WriteOpened(file, data, count, append);
+}
+
+bool SysWriteFile(const std::wstring& path, const char* data, size_t count, bool append) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+  return WriteOpened(file, data, count, append);
+}
+
+bool SysReplaceFile(const std::wstring& from, const std::wstring& to) {
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool SysDeleteFile(const std::wstring& path) {
+  return DeleteFileW(path.c_str()) != FALSE;
 }
 
 bool SysReplaceFile(const std::string& from, const std::string& to) {

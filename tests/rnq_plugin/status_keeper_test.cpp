@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
+#include "fake_code_page.h"
 #include "rnq_plugin/rnq_api.h"
 
 namespace {
 
 // R&Q's extended status as its plug-in interface shows it: saved texts per picture, cut to
 // R&Q's lengths when set; PG_XSTATUS's short text comes translated when the language file
-// has it, with the long text of the current picture whichever was asked.
+// has it, with the long text of the current picture whichever was asked. Its profile holds
+// the same texts in Unicode, saved at once unless it lags; texts the code page lacks are
+// in the profile only, the interface answers them with "?".
 class FakeRnq {
  public:
   bool wim = false;
@@ -24,11 +28,22 @@ class FakeRnq {
   std::string longTexts[44];
   // Every PC_SET_XSTATUS received.
   std::vector<RnqXStatus> sets;
+  bool profileReadable = true;
+  bool profileLags = false;
+  std::map<int32_t, RnqSavedTexts> profileTexts;
 
   RnqCall Call() {
     return [this](const std::string& message) {
       const std::string reply = Answer(CopyRnqMessage(message.data()));
       return silent ? std::string() : CopyRnqMessage(reply.data());
+    };
+  }
+  ProfileSource Profile() {
+    return [this](RnqProfile& profile) {
+      profile = RnqProfile();
+      profile.Current = picture;
+      profile.Texts = profileTexts;
+      return profileReadable;
     };
   }
   RnqXStatus Shown() const { return {picture, shortTexts[picture], longTexts[picture]}; }
@@ -37,6 +52,20 @@ class FakeRnq {
     picture = status.Picture;
     shortTexts[picture] = status.Short.substr(0, 100);
     longTexts[picture] = status.Long.substr(0, 255);
+    if (!profileLags) {
+      profileTexts[picture] = {FakeAnsiToUtf8(shortTexts[picture]),
+                               FakeAnsiToUtf8(longTexts[picture])};
+    }
+  }
+  // The user picks a picture in the form and sets it with its saved texts as they are.
+  void UserPicks(int32_t picked) { picture = picked; }
+  // The user types texts (UTF-8) the code page may lack.
+  void UserTypes(int32_t typedPicture, const std::string& shortText, const std::string& longText) {
+    std::string shortAnsi, longAnsi;
+    FakeUtf8ToAnsi(shortText, shortAnsi);
+    FakeUtf8ToAnsi(longText, longAnsi);
+    UserSets({typedPicture, shortAnsi, longAnsi});
+    if (!profileLags) profileTexts[typedPicture] = {shortText, longText};
   }
 
  private:
@@ -65,12 +94,13 @@ class FakeRnq {
           .Framed();
     }
     if (head == std::string("\x01\x6E", 2)) {
+      // Picture 0 keeps texts of its own, but PG_STATUS answers them empty.
       return RnqMessage(kRnqData)
           .Byte(0)
           .Byte(0)
           .Byte(static_cast<uint8_t>(picture))
-          .Text(shortTexts[picture])
-          .Text(longTexts[picture])
+          .Text(picture == 0 ? "" : shortTexts[picture])
+          .Text(picture == 0 ? "" : longTexts[picture])
           .Framed();
     }
     if (head == std::string("\x05\xCE", 2)) {
@@ -103,13 +133,18 @@ RnqLinkRequest ReadRequest() {
   return request;
 }
 
+// A keeper as the plug-in makes it: with R&Q's profile and the code page.
+StatusKeeper KeeperOf(FakeRnq& rnq, OwedRecord record = nullptr) {
+  return StatusKeeper(rnq.Call(), std::move(record), rnq.Profile(), FakeUtf8ToAnsi);
+}
+
 const RnqXStatus kOwn{5, "Coffee", "Back soon"};
 const RnqXStatus kTrack{11, "Now playing", "Kino - Gruppa krovi"};
 
 TEST(StatusKeeper, ReadAnswersWhatRnqShows) {
   FakeRnq rnq;
   rnq.UserSets(kOwn);
-  StatusKeeper keeper(rnq.Call());
+  StatusKeeper keeper = KeeperOf(rnq);
   const RnqLinkAnswer answer = keeper.Serve(ReadRequest());
   EXPECT_EQ(answer.Operation, RnqLinkOperation::kRead);
   EXPECT_EQ(answer.Number, 5u);
@@ -126,7 +161,7 @@ TEST(StatusKeeper, ReadAnswersWhatRnqShows) {
 
 TEST(StatusKeeper, SetAnswersTheTextsRnqKept) {
   FakeRnq rnq;
-  StatusKeeper keeper(rnq.Call());
+  StatusKeeper keeper = KeeperOf(rnq);
   const RnqXStatus wanted{11, std::string(120, 's'), std::string(300, 'l')};
   const RnqLinkAnswer answer = keeper.Serve(SetRequest(wanted, kOwn));
   EXPECT_EQ(answer.Operation, RnqLinkOperation::kSet);
@@ -138,14 +173,14 @@ TEST(StatusKeeper, SetAnswersTheTextsRnqKept) {
 TEST(StatusKeeper, SetThatCannotBeCarriedOut) {
   FakeRnq wim;
   wim.wim = true;
-  StatusKeeper onWim(wim.Call());
+  StatusKeeper onWim = KeeperOf(wim);
   EXPECT_EQ(onWim.Serve(SetRequest(kTrack, kOwn)).Outcome, RnqLinkOutcome::kNoExtendedStatus);
   EXPECT_TRUE(wim.sets.empty()) << "a WIM build gets no command";
   EXPECT_FALSE(onWim.Holding());
 
   FakeRnq refusing;
   refusing.refuseSets = true;
-  StatusKeeper onRefusing(refusing.Call());
+  StatusKeeper onRefusing = KeeperOf(refusing);
   EXPECT_EQ(onRefusing.Serve(SetRequest(kTrack, kOwn)).Outcome, RnqLinkOutcome::kRnqFailed);
   EXPECT_FALSE(onRefusing.Holding());
 }
@@ -182,7 +217,7 @@ TEST(StatusKeeper, GivesBackOnlyWhatTheModuleLeft) {
   for (const GiveBackCase& test : cases) {
     FakeRnq rnq;
     rnq.UserSets(test.own);
-    StatusKeeper keeper(rnq.Call());
+    StatusKeeper keeper = KeeperOf(rnq);
     for (const RnqXStatus& wanted : test.wanted) keeper.Serve(SetRequest(wanted, test.own));
     EXPECT_EQ(keeper.Holding(), test.holding) << test.name;
     if (test.userChanges) rnq.UserSets(mine);
@@ -205,7 +240,7 @@ TEST(StatusKeeper, GivesBackOnlyWhatTheModuleLeft) {
 TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
   FakeRnq rnq;
   rnq.UserSets(kOwn);
-  StatusKeeper keeper(rnq.Call());
+  StatusKeeper keeper = KeeperOf(rnq);
   keeper.Serve(SetRequest(kTrack, kOwn));
   for (bool silent : {true, false}) {
     rnq.silent = silent;
@@ -239,7 +274,7 @@ TEST(StatusKeeper, WritesDownWhatItHoldsBeforeTheSetItProtects) {
   rnq.UserSets(kOwn);
   std::vector<Record> records;
   bool writable = true;
-  StatusKeeper keeper(rnq.Call(), [&](const HeldStatuses& held) {
+  StatusKeeper keeper = KeeperOf(rnq, [&](const HeldStatuses& held) {
     EXPECT_LE(held.size(), 1u);
     records.push_back({rnq.sets.size(), !held.empty(), held.empty() ? RnqLinkRequest() : held[0]});
     return writable;
@@ -290,7 +325,7 @@ TEST(StatusKeeper, GivesBackEveryPictureWrittenAndLeavesTheUsersPickCurrent) {
     FakeRnq rnq;
     rnq.UserSets(picked);
     rnq.UserSets(own);
-    StatusKeeper keeper(rnq.Call());
+    StatusKeeper keeper = KeeperOf(rnq);
     keeper.Serve(SetRequest(track, own));
     if (c.userRetypesPicture5) rnq.UserSets(retyped);
     rnq.UserSets(RnqXStatus{9, rnq.shortTexts[9], rnq.longTexts[9]});
@@ -310,7 +345,7 @@ TEST(StatusKeeper, HoldsEveryPictureWrittenAcrossSets) {
   FakeRnq rnq;
   rnq.UserSets(own9);
   rnq.UserSets(own5);
-  StatusKeeper keeper(rnq.Call());
+  StatusKeeper keeper = KeeperOf(rnq);
   keeper.Serve(SetRequest({5, "Kino", "Song"}, own5));
   rnq.UserSets(RnqXStatus{9, rnq.shortTexts[9], rnq.longTexts[9]});
   keeper.Serve(SetRequest({9, "Kino", "Song"}, own9));
@@ -318,7 +353,7 @@ TEST(StatusKeeper, HoldsEveryPictureWrittenAcrossSets) {
   ASSERT_EQ(held.size(), 2u);
   HeldStatuses carried;
   ASSERT_TRUE(DecodeHeldStatuses(EncodeHeldStatuses(held), carried));
-  StatusKeeper next(rnq.Call());
+  StatusKeeper next = KeeperOf(rnq);
   next.Hold(carried);
   next.GiveBack();
   EXPECT_EQ(rnq.Shown(), own9);
@@ -331,6 +366,144 @@ TEST(StatusKeeper, HoldsEveryPictureWrittenAcrossSets) {
   EXPECT_FALSE(DecodeHeldStatuses(EncodeHeldStatuses(held).substr(0, 20), single));
 }
 
+const RnqXStatus kKino{5, "Kino", "Gruppa krovi"};
+
+// The track is written over the user's picture only when its texts are known exactly: a
+// refused set writes nothing and holds nothing, and a later one goes once the profile has
+// caught up. A picture already held is not checked again.
+TEST(StatusKeeper, WritesOnlyOverTextsItKnowsExactly) {
+  struct Case {
+    const char* name;
+    bool profileReadable;
+    bool profileLags;  // the texts were typed after the profile's last save
+    std::string typedShort, typedLong;
+    RnqLinkOutcome outcome;
+  };
+  const Case cases[] = {
+      {"profile and R&Q agree", true, false, u8"Дома", u8"Вернусь", RnqLinkOutcome::kDone},
+      {"a letter the code page lacks", true, false,
+       u8"Дома "
+       "\xF0\x9F\x8F\xA0",
+       u8"Вернусь", RnqLinkOutcome::kTextsUnknown},
+      {"a Latin letter with an accent", true, false, u8"Дома",
+       u8"caf"
+       "\xC3\xA9",
+       RnqLinkOutcome::kTextsUnknown},
+      {"the profile not saved yet", true, true, u8"Дома", u8"Вернусь",
+       RnqLinkOutcome::kTextsUnknown},
+      {"no profile, texts taken as read", false, false, u8"Дома", u8"Вернусь",
+       RnqLinkOutcome::kDone},
+      {"no profile, a ? read", false, false,
+       u8"Дома "
+       "\xF0\x9F\x8F\xA0",
+       u8"Вернусь", RnqLinkOutcome::kTextsUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRnq rnq;
+    rnq.profileReadable = c.profileReadable;
+    rnq.UserSets({5, "Old", "Old"});
+    rnq.profileLags = c.profileLags;
+    rnq.UserTypes(5, c.typedShort, c.typedLong);
+    const RnqXStatus own = rnq.Shown();
+    StatusKeeper keeper = KeeperOf(rnq);
+    EXPECT_EQ(keeper.Serve(SetRequest(kKino, own)).Outcome, c.outcome);
+    if (c.outcome != RnqLinkOutcome::kDone) {
+      EXPECT_TRUE(rnq.sets.empty());
+      EXPECT_FALSE(keeper.Holding());
+      if (!c.profileLags) continue;
+      // R&Q has saved its profile since.
+      rnq.profileTexts[5] = {c.typedShort, c.typedLong};
+      ASSERT_EQ(keeper.Serve(SetRequest(kKino, own)).Outcome, RnqLinkOutcome::kDone);
+    }
+    // Held now: the profile holding the track, or anything else, is no reason to stop.
+    rnq.profileTexts[5] = {"\xF0\x9F\x8F\xA0", ""};
+    EXPECT_EQ(keeper.Serve(SetRequest({5, "Kino", "Next song"}, own)).Outcome,
+              RnqLinkOutcome::kDone);
+    keeper.GiveBack();
+    EXPECT_EQ(rnq.Shown(), own);
+  }
+}
+
+// Picture 0's texts are hidden by R&Q's interface: they come from the profile, or picture 0
+// is not written at all. Giving back (the module's restore or the keeper's own) puts the
+// profile's texts back, never the empty ones the interface showed.
+TEST(StatusKeeper, PictureZerosTextsComeFromTheProfileOnly) {
+  struct Case {
+    const char* name;
+    bool profileReadable;
+    std::string savedLong;
+    bool restoredByModule;
+    RnqLinkOutcome outcome;
+  };
+  const Case cases[] = {
+      {"restored by the module", true, u8"Ушёл", true, RnqLinkOutcome::kDone},
+      {"given back by the keeper", true, u8"Ушёл", false, RnqLinkOutcome::kDone},
+      {"no profile", false, u8"Ушёл", false, RnqLinkOutcome::kTextsUnknown},
+      {"beyond the code page", true,
+       u8"Ушёл "
+       "\xF0\x9F\x8E\xA3",
+       false, RnqLinkOutcome::kTextsUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRnq rnq;
+    rnq.profileReadable = c.profileReadable;
+    rnq.UserTypes(0, u8"Дома", c.savedLong);
+    const RnqXStatus saved = rnq.Shown();
+    const RnqXStatus asRead{0, "", ""};
+    StatusKeeper keeper = KeeperOf(rnq);
+    ASSERT_EQ(keeper.Serve(ReadRequest()).Shown, asRead);
+    EXPECT_EQ(keeper.Serve(SetRequest({0, "Kino", "Gruppa krovi"}, asRead)).Outcome, c.outcome);
+    if (c.outcome == RnqLinkOutcome::kDone) {
+      if (c.restoredByModule) {
+        keeper.Serve(SetRequest(asRead, asRead));
+      } else {
+        keeper.GiveBack();
+      }
+    }
+    EXPECT_EQ((RnqXStatus{0, rnq.shortTexts[0], rnq.longTexts[0]}), saved);
+    for (const RnqXStatus& set : rnq.sets) EXPECT_NE(set, asRead) << "picture 0's texts erased";
+  }
+}
+
+// The user picks, during the music, a picture whose texts are not known exactly. Putting the
+// written picture back would make it current, and making the pick current again would write
+// over its texts: so the written picture stays held (and written down) until the pick's texts
+// are known, and is given back then.
+TEST(StatusKeeper, KeepsAPictureHeldRatherThanWriteOverThePicksTexts) {
+  const RnqXStatus own{5, "Дома", "Вернусь"};
+  FakeRnq rnq;
+  rnq.UserTypes(9,
+                u8"Ушёл "
+                "\xF0\x9F\x8E\xA3",
+                u8"На рыбалке");
+  rnq.UserSets(own);
+  std::vector<HeldStatuses> records;
+  StatusKeeper keeper = KeeperOf(rnq, [&](const HeldStatuses& held) {
+    records.push_back(held);
+    return true;
+  });
+  ASSERT_EQ(keeper.Serve(SetRequest(kKino, own)).Outcome, RnqLinkOutcome::kDone);
+  rnq.UserPicks(9);
+  const size_t sets = rnq.sets.size();
+  keeper.GiveBack();
+  EXPECT_TRUE(keeper.Holding());
+  EXPECT_EQ(rnq.sets.size(), sets);
+  EXPECT_EQ(rnq.picture, 9);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().size(), 1u) << "not written down";
+  EXPECT_EQ(rnq.profileTexts[9].Short,
+            u8"Ушёл "
+            "\xF0\x9F\x8E\xA3");
+
+  rnq.UserTypes(9, u8"Ушёл", u8"На рыбалке");
+  keeper.GiveBack();
+  EXPECT_FALSE(keeper.Holding());
+  EXPECT_EQ(rnq.Shown(), (RnqXStatus{9, "Ушёл", "На рыбалке"}));
+  EXPECT_EQ((RnqXStatus{5, rnq.shortTexts[5], rnq.longTexts[5]}), own);
+}
+
 }  // namespace
 
 // What one session held, written down and taken over by the next session of the account
@@ -341,7 +514,7 @@ TEST(StatusKeeper, WhatIsHeldIsTakenOverByTheNextSession) {
     rnq.UserSets(kOwn);
     HeldStatuses held;
     {
-      StatusKeeper first(rnq.Call());
+      StatusKeeper first = KeeperOf(rnq);
       EXPECT_TRUE(first.Held().empty()) << "nothing set yet";
       first.Serve(SetRequest(kTrack, kOwn));
       held = first.Held();
@@ -351,7 +524,7 @@ TEST(StatusKeeper, WhatIsHeldIsTakenOverByTheNextSession) {
     ASSERT_TRUE(DecodeHeldStatuses(EncodeHeldStatuses(held), carried));
     const RnqXStatus mine{3, "Mine", "Changed by hand"};
     if (userChanged) rnq.UserSets(mine);
-    StatusKeeper next(rnq.Call());
+    StatusKeeper next = KeeperOf(rnq);
     next.Hold(carried);
     EXPECT_TRUE(next.Holding());
     next.GiveBack();
