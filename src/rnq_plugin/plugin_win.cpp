@@ -15,9 +15,9 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "messenger/rnq_link.h"
+#include "rnq_plugin/account_files_win.h"
 #include "rnq_plugin/callback_address.h"
 #include "rnq_plugin/rnq_api.h"
 #include "rnq_plugin/rnq_profile.h"
@@ -140,27 +140,6 @@ bool WriteOwed(const std::string& bytes) {
   return ReplaceFileBytes(session.owedPath, bytes);
 }
 
-// Up to limit bytes of a file; kNone when there is none, kUnreadable when it is there but
-// cannot be opened or read whole (another program holds it, or it is too large).
-enum class FileRead { kNone, kRead, kUnreadable };
-
-FileRead ReadWholeFileW(const std::wstring& path, DWORD limit, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::kNone
-                                                                          : FileRead::kUnreadable;
-  }
-  const DWORD size = GetFileSize(file, nullptr);
-  DWORD read = 0;
-  bytes.assign(size <= limit ? size : 0, '\0');
-  const bool whole = size <= limit &&
-                     (size == 0 || ReadFile(file, &bytes[0], size, &read, nullptr)) && read == size;
-  CloseHandle(file);
-  return whole ? FileRead::kRead : FileRead::kUnreadable;
-}
-
 // The profile R&Q saved for the account, for texts its interface cannot show exactly.
 bool ReadProfile(RnqProfile& profile) {
   std::string bytes;
@@ -168,100 +147,6 @@ bool ReadProfile(RnqProfile& profile) {
          ReadWholeFileW(session.accountFolder + kProfileFileName, kProfileFileLimit, bytes) ==
              FileRead::kRead &&
          ReadRnqProfile(bytes, profile);
-}
-
-std::wstring Wide(const std::string& text, UINT codePage) {
-  const int size =
-      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(size > 0 ? size : 0, L'\0');
-  if (size > 0)
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-  return wide;
-}
-
-// As R&Q converts its texts for the interface (best-fit letters allowed), or strictly, when
-// flags forbid them and a lost character is to be told.
-std::string Ansi(const std::wstring& wide, DWORD flags, BOOL* lost) {
-  const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, lost);
-  std::string ansi(size > 0 ? size : 0, '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()), &ansi[0], size,
-                        nullptr, lost);
-  }
-  return ansi;
-}
-
-// A saved text (UTF-8) in the code page; false when a character has no place there.
-bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
-  BOOL lost = FALSE;
-  ansi = Ansi(Wide(utf8, CP_UTF8), WC_NO_BEST_FIT_CHARS, &lost);
-  return !lost;
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The folder a path lies in, ending in a backslash.
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L'\\');
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-// The last name of a folder path ending in a backslash: the account's uid.
-std::string LastName(const std::string& folder) {
-  const size_t end = folder.size() > 0 && folder.back() == '\\' ? folder.size() - 1 : folder.size();
-  const size_t slash = folder.find_last_of('\\', end == 0 ? 0 : end - 1);
-  return folder.substr(slash == std::string::npos ? 0 : slash + 1,
-                       end - (slash == std::string::npos ? 0 : slash + 1));
-}
-
-std::wstring EnvironmentFolder(const wchar_t* name) {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
-  if (length == 0 || length > MAX_PATH) return std::wstring();
-  std::wstring folder(buffer, length);
-  if (folder.back() != L'\\') folder += L'\\';
-  return folder;
-}
-
-// The account's real folder: the one R&Q named when the code page can spell it, else the
-// place R&Q keeps the account in whose ANSI form is the name R&Q gave (or the only one there
-// is). Empty when none is found.
-std::wstring FindAccountFolder(const std::string& given) {
-  const std::wstring asGiven = Wide(given, CP_ACP);
-  if (given.find('?') == std::string::npos && IsFolder(asGiven)) return asGiven;
-  wchar_t program[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH + 1);
-  const std::wstring rnqFolder =
-      length > 0 && length <= MAX_PATH ? FolderOf(std::wstring(program, length)) : std::wstring();
-  const std::wstring uid = Wide(LastName(given), CP_ACP) + L"\\";
-  std::vector<std::wstring> found;
-  for (const std::wstring& candidate : {rnqFolder + L"Accounts\\" + uid, rnqFolder + uid,
-                                        EnvironmentFolder(L"APPDATA") + L"R&Q\\" + uid}) {
-    if (candidate.size() == uid.size() || !IsFolder(candidate)) continue;
-    if (Ansi(candidate, 0, nullptr) == given) return candidate;
-    found.push_back(candidate);
-  }
-  return found.size() == 1 ? found.front() : std::wstring();
-}
-
-// What is owed for an account whose folder cannot be found goes under the user's application
-// data, keyed by the account, rather than nowhere. Empty when there is no such place either.
-std::wstring OwnOwedPath(const std::string& given, uint32_t account) {
-  const std::wstring appData = EnvironmentFolder(L"APPDATA");
-  if (appData.empty()) return std::wstring();
-  std::string key = account != 0 ? std::to_string(account) : LastName(given);
-  for (char& c : key) {
-    if (c == '?') c = '_';
-  }
-  std::wstring folder = appData + L"Tunepost Open\\";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  folder += L"R&Q\\";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return IsFolder(folder) ? folder + Wide(key, CP_ACP) + L".owed" : std::wstring();
 }
 
 using OwedRead = FileRead;
@@ -488,10 +373,12 @@ const void* OnInitialize(const std::string& body) {
     return UnloadReply().data();
   }
   session.keeper = std::make_unique<StatusKeeper>(CallRnq, RecordOwed, ReadProfile, Utf8ToAnsi);
-  session.accountFolder = FindAccountFolder(initialize.AccountFolder);
-  session.owedPath = session.accountFolder.empty()
-                         ? OwnOwedPath(initialize.AccountFolder, initialize.Account)
-                         : session.accountFolder + kOwedFileName;
+  session.accountFolder =
+      FindAccountFolder(initialize.AccountFolder, ProgramFolder(), ApplicationDataFolder());
+  session.owedPath =
+      session.accountFolder.empty()
+          ? OwnOwedPath(ApplicationDataFolder(), initialize.AccountFolder, initialize.Account)
+          : session.accountFolder + kOwedFileName;
   session.recording = true;
   TakeOverWhatIsOwed();
   return NameReply().data();

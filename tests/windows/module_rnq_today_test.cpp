@@ -421,6 +421,34 @@ TEST_F(ModuleWithRnqToday, TextsRnqCutsAreNoChangeByHand) {
   Close();
 }
 
+// A "?" in the user's texts may stand for a character R&Q could not pass through the code
+// page (an emoji the user typed): the track written there would replace it for good. The
+// picture is left alone, and R&Q keeps the user's texts.
+TEST_F(ModuleWithRnqToday, TextsHoldingAQuestionMarkAreNeverWrittenOver) {
+  RnqToday rnq("--picture 5 --status \"Дома ?\" --status2 \"Вернусь к вечеру\"");
+  Play();
+  AwaitCycles(3);
+  EXPECT_EQ(rnq.Sets(), 0u);
+  EXPECT_EQ(rnq.State(), (Shown{5, "Дома ?", "Вернусь к вечеру"}));
+  Close();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома ?", "Вернусь к вечеру")));
+}
+
+// Picture 0 keeps texts of its own that R&Q's interface hides: without the profile they are
+// not known exactly, so picture 0 is never set, and its texts stay the user's.
+TEST_F(ModuleWithRnqToday, PictureZeroIsNeverSetWithTextsNotReadExactly) {
+  RnqToday rnq("--picture 0 --status Дома --status2 \"Вернусь к вечеру\"");
+  Play();
+  AwaitCycles(3);
+  Close();
+  EXPECT_EQ(CountLines(rnq.process().Log(), "set picture=0"), 0u);
+  EXPECT_EQ(rnq.State(), (Shown{0, "Дома", "Вернусь к вечеру"}));
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(0, "Дома", "Вернусь к вечеру")));
+}
+
 // Builds from 2019 on have no extended status; an R&Q without our plug-in has its status
 // form only while the user has it open, and that form is the user's: neither is written
 // to, and nothing is typed into the open form.
