@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 
 fuzz_dir="$top/build/fuzz"
 seconds=${FUZZ_SECONDS:-600}
-all_targets="script_fuzzer custom_status_fuzzer profile_fuzzer journal_fuzzer script_file_fuzzer"
+all_targets="script_fuzzer custom_status_fuzzer profile_fuzzer journal_fuzzer script_file_fuzzer db5_fuzzer"
 targets=${FUZZ_TARGETS:-$all_targets}
 # An input slower than this would hold up the player's window for a noticeable moment.
 slow_ms=100

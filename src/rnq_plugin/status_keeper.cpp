@@ -165,13 +165,19 @@ RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request) const
     return RnqLinkOutcome::kDone;
   }
   RnqXStatus shown;
-  const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
-  if (read != RnqLinkOutcome::kDone) return read;
-  const bool current = shown.Picture == picture;
+  const RnqLinkOutcome readNow = ReadShownXStatus(call_, shown);
+  if (readNow != RnqLinkOutcome::kDone) return readNow;
+  // The texts as read: now, when the picture is current; else as the module read them with
+  // the user's status (the module makes a picture the user picked current again right after
+  // it put the texts of the one it left back, which made that one current).
+  const RnqXStatus* read = shown.Picture == picture         ? &shown
+                           : request.Own.Picture == picture ? &request.Own
+                                                            : nullptr;
   RnqXStatus exact;
-  if (!ExactTexts(picture, current ? &shown : nullptr, exact)) return RnqLinkOutcome::kTextsUnknown;
-  if (current && request.Own == shown) request.Own = exact;
-  if (current && request.Wanted == shown) request.Wanted = exact;
+  if (!ExactTexts(picture, read, exact)) return RnqLinkOutcome::kTextsUnknown;
+  const RnqXStatus asRead = read ? *read : exact;
+  if (request.Own == asRead) request.Own = exact;
+  if (request.Wanted == asRead) request.Wanted = exact;
   return RnqLinkOutcome::kDone;
 }
 

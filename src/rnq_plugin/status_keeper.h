@@ -60,7 +60,9 @@ class StatusKeeper {
   // Puts the user's texts back into every picture written to that still has what the plug-in
   // left there, and leaves the user's current picture current: the user's own status when R&Q
   // still shows the last set's, the picture the user picked meanwhile otherwise. After that
-  // nothing is held but what R&Q could not be told.
+  // nothing is held but what R&Q could not be told, and the pictures left behind whose
+  // give-back would move the user's current picture while its texts are not known exactly
+  // (making it current again would write over them): those wait for a later give-back.
   void GiveBack();
   // True while R&Q shows a status of the module's rather than the user's own.
   bool Holding() const { return !written_.empty(); }

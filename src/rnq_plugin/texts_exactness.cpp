@@ -26,8 +26,8 @@ bool Answers(const AnsiConversion& toAnsi, const std::string& saved, const std::
 }
 
 // Without a readable profile, only what R&Q answered: picture 0's texts are hidden, and a "?"
-// may stand for a character the code page lacks. Best-fit letters ("e" for "é") cannot be
-// told from typed ones then: they are taken as read.
+// may stand for a character the code page lacks. Best-fit letters (a plain "e" for an
+// accented one) cannot be told from typed ones then: they are taken as read.
 TextsVerdict JudgeAsRead(int32_t picture, const RnqXStatus* read, RnqXStatus& exact) {
   if (picture == 0 || !read) return TextsVerdict::kUnknown;
   if (read->Short.find('?') != std::string::npos || read->Long.find('?') != std::string::npos)
@@ -45,7 +45,9 @@ TextsVerdict JudgeSavedTexts(int32_t picture, const RnqXStatus* read, const RnqP
   const auto found = profile->Texts.find(picture);
   const RnqSavedTexts saved = found == profile->Texts.end() ? RnqSavedTexts() : found->second;
   std::string savedShort, savedLong;
-  const bool whole = toAnsi(saved.Short, savedShort) & toAnsi(saved.Long, savedLong);
+  // Both converted: each is part of the exact texts.
+  const bool shortWhole = toAnsi(saved.Short, savedShort);
+  const bool whole = toAnsi(saved.Long, savedLong) && shortWhole;
   // Picture 0's texts, and those of a picture that is not current, are the profile's alone.
   const bool matches =
       picture == 0 || !read ||

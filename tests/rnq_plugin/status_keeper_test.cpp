@@ -504,6 +504,38 @@ TEST(StatusKeeper, KeepsAPictureHeldRatherThanWriteOverThePicksTexts) {
   EXPECT_EQ((RnqXStatus{5, rnq.shortTexts[5], rnq.longTexts[5]}), own);
 }
 
+// The module's own mending when the user picks another picture during the music: the written
+// picture gets the user's texts back (which makes it current), then the pick is made current
+// again with its texts as the module read them; that last set is judged by those texts.
+TEST(StatusKeeper, MakesThePickCurrentAgainOnlyWithTextsKnownExactly) {
+  const RnqXStatus own{5, "Дома", "Вернусь"};
+  struct Case {
+    const char* name;
+    bool withProfile;
+    RnqXStatus pick;
+    RnqLinkOutcome outcome;
+  };
+  const Case cases[] = {
+      {"with the profile", true, {9, "Сам", "Ушёл"}, RnqLinkOutcome::kDone},
+      {"without it", false, {9, "Сам", "Ушёл"}, RnqLinkOutcome::kDone},
+      {"a ? without it", false, {9, "Сам ?", "Ушёл"}, RnqLinkOutcome::kTextsUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRnq rnq;
+    rnq.profileReadable = c.withProfile;
+    rnq.UserSets(c.pick);
+    rnq.UserSets(own);
+    StatusKeeper keeper = KeeperOf(rnq);
+    ASSERT_EQ(keeper.Serve(SetRequest(kKino, own)).Outcome, RnqLinkOutcome::kDone);
+    rnq.UserPicks(9);
+    ASSERT_EQ(keeper.Serve(SetRequest(own, own)).Outcome, RnqLinkOutcome::kDone);
+    EXPECT_EQ(keeper.Serve(SetRequest(c.pick, c.pick)).Outcome, c.outcome);
+    EXPECT_EQ((RnqXStatus{9, rnq.shortTexts[9], rnq.longTexts[9]}), c.pick);
+    EXPECT_EQ(rnq.picture, c.outcome == RnqLinkOutcome::kDone ? 9 : 5);
+  }
+}
+
 }  // namespace
 
 // What one session held, written down and taken over by the next session of the account
