@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct ZipEntrySpec {
+struct ZipTestEntry {
   std::string name;
   std::string content;
   uint16_t method = 8;  // 0 stored, 8 deflated, anything else written as stored
@@ -41,9 +41,9 @@ inline std::string RawDeflate(const std::string& content) {
   return packed;
 }
 
-inline std::string MakeZip(const std::vector<ZipEntrySpec>& entries) {
+inline std::string MakeZip(const std::vector<ZipTestEntry>& entries) {
   std::string archive, central;
-  for (const ZipEntrySpec& entry : entries) {
+  for (const ZipTestEntry& entry : entries) {
     const std::string data = entry.method == 8 ? RawDeflate(entry.content) : entry.content;
     const uint32_t size =
         entry.claimedSize ? entry.claimedSize : static_cast<uint32_t>(entry.content.size());
