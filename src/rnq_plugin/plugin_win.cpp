@@ -46,8 +46,8 @@ constexpr UINT kGiveBackAtQuit = WM_APP + 2;
 // While the owed file is there but cannot be opened (a sync tool holds it): read again.
 constexpr UINT_PTR kOwedRetryTimer = 2;
 constexpr UINT kOwedRetryPeriod = 1000;
-// In the account's folder: for each picture written to, the user's own status and what R&Q
-// showed of the plug-in's, as set requests of the module's would carry them.
+// In the account's folder (or the plug-in's own place): for each picture written to, the user's own
+// status and what R&Q showed of the plug-in's, as set requests of the module's would carry them.
 constexpr wchar_t kOwedFileName[] = L"tunepost_rnq.owed";
 // Far above what a set request of R&Q's lengths takes.
 constexpr DWORD kOwedFileLimit = 64 * 1024;
@@ -149,9 +149,7 @@ bool ReadProfile(RnqProfile& profile) {
          ReadRnqProfile(bytes, profile);
 }
 
-using OwedRead = FileRead;
-
-OwedRead ReadOwed(std::string& bytes) {
+FileRead ReadOwed(std::string& bytes) {
   return ReadWholeFileW(session.owedPath, kOwedFileLimit, bytes);
 }
 
@@ -178,14 +176,14 @@ void WriteDownWhatIsHeld() {
 void TakeOverWhatIsOwed() {
   std::string bytes;
   HeldStatuses owed;
-  const OwedRead read = ReadOwed(bytes);
-  session.owedUnread = read == OwedRead::kUnreadable;
+  const FileRead read = ReadOwed(bytes);
+  session.owedUnread = read == FileRead::kUnreadable;
   if (session.owedUnread) {
     SetTimer(session.window, kOwedRetryTimer, kOwedRetryPeriod, nullptr);
     return;
   }
   KillTimer(session.window, kOwedRetryTimer);
-  if (read == OwedRead::kNone) return;
+  if (read == FileRead::kNone) return;
   if (!DecodeHeldStatuses(bytes, owed)) {
     DeleteFileW(session.owedPath.c_str());
     return;
