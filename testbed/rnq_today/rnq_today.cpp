@@ -465,7 +465,6 @@ Outcome RnqToday::Execute(const std::string& word, const std::string& argument) 
   if (word == "xstatus") {
     if (!standin::ParseNumber(argument, number) || !IsPicture(number)) return Outcome::kError;
     WriteLog(LogLine("user xstatus").Number("picture", number));
-    if (away_) EndAway();
     SetXStatus(static_cast<int>(number), setup_.status.shortText[number],
                setup_.status.longText[number]);
     return Outcome::kContinue;
