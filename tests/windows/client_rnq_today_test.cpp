@@ -1,7 +1,8 @@
 // The stand-in R&Q of today with the small test plug-in in its plugins folder: how it loads
 // plug-ins and frames PE_INITIALIZE, how a set is cut and when it does nothing, the order it
-// closes and switches accounts in, the profile file, the 2019 build without extended status,
-// and the status form that lives only while it is open.
+// closes and switches accounts in, its Unicode texts seen through the ANSI code page, picture
+// 0's hidden texts, its profile db5 (a ZIP archive), auto-away, the 2019 build without
+// extended status, and the status form that lives only while it is open.
 #include <gtest/gtest.h>
 #include <windows.h>
 
