@@ -66,6 +66,11 @@ LogLine& LogLine::Utf8OrNone(const char* key, const wchar_t* value) {
   return value ? Utf8(key, value) : Word(key, "none");
 }
 
+LogLine& LogLine::Typed(const char* key, const std::wstring& value) {
+  Append(std::string(" ") + key + "=\"" + EscapedWide(value) + "\"", CP_ACP);
+  return *this;
+}
+
 LogLine& LogLine::Word(const char* key, const char* value) {
   Append(std::string(" ") + key + "=" + value, CP_ACP);
   return *this;

@@ -36,6 +36,9 @@ class LogLine {
   LogLine& TextOrNone(const char* key, const char* value);
   LogLine& Utf8(const char* key, const std::wstring& value);
   LogLine& Utf8OrNone(const char* key, const wchar_t* value);
+  // A wide text exactly, in the ANSI code page with escapes for what it cannot spell
+  // (EscapedWide).
+  LogLine& Typed(const char* key, const std::wstring& value);
   LogLine& Word(const char* key, const char* value);
   const std::string& Str() const { return text_; }
   const std::wstring& Shown() const { return shown_; }

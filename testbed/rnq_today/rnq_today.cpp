@@ -6,6 +6,7 @@
 #include "client_controls.h"
 #include "client_core.h"
 #include "rnq_frames.h"
+#include "rnq_text.h"
 
 namespace rnq {
 namespace {
@@ -35,29 +36,13 @@ constexpr DWORD kFinalPumpMs = 100;
 // The messages pumped while R&Q disconnects at its quit.
 constexpr DWORD kQuitPumpMs = 100;
 // From build 1126 each account's folder is <R&Q's folder>\Accounts\<account>\.
-const char* const kAccountsFolder = "Accounts\\";
+const wchar_t* const kAccountsFolder = L"Accounts\\";
+// The status R&Q switches to with auto-away, and the one it has otherwise while connected.
+constexpr std::uint8_t kStatusAway = 4;
+constexpr std::uint8_t kStatusOnline = 0;
+constexpr std::uint8_t kStatusOffline = 6;
 
 const char* const kMainClass = "TRnQmain";
-
-std::string Convert(const std::string& text, UINT from, UINT to) {
-  if (text.empty()) return text;
-  const int size = static_cast<int>(text.size());
-  const int count = MultiByteToWideChar(from, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(from, 0, text.data(), size, &wide[0], count);
-  const int bytes = WideCharToMultiByte(to, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), count, &out[0], bytes, nullptr, nullptr);
-  return out;
-}
-
-std::string ToUtf8(const std::string& ansi) {
-  return Convert(ansi, CP_ACP, CP_UTF8);
-}
-
-std::string FromUtf8(const std::string& utf8) {
-  return Convert(utf8, CP_UTF8, CP_ACP);
-}
 
 std::vector<std::uint8_t> ErrorAnswer(std::uint8_t code) {
   return FrameWriter(kError, code).Bytes();
@@ -108,6 +93,14 @@ std::string RnqFolder() {
   return standin::FolderOf(standin::ProgramPath());
 }
 
+std::wstring RnqFolderWide() {
+  wchar_t buffer[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+  const std::wstring path(buffer, length);
+  const std::wstring::size_type slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
 bool RnqToday::Start(HINSTANCE instance, const TodaySetup& setup) {
   g_client = this;
   g_mainThread = GetCurrentThreadId();
@@ -138,22 +131,32 @@ void RnqToday::Stop() {
   standin::ReleaseClientWindows();
 }
 
-std::string RnqToday::AccountFolder() const {
-  return RnqFolder() + kAccountsFolder + setup_.account + "\\";
+std::wstring RnqToday::AccountFolder() const {
+  return RnqFolderWide() + kAccountsFolder + FromAnsi(setup_.account) + L"\\";
+}
+
+std::wstring RnqToday::ProfilePath() const {
+  return AccountFolder() + L"db5";
+}
+
+// Read once, at the session's start: what the profile holds overrides the command line's.
+void RnqToday::ReadAccountProfile() {
+  XStatus saved;
+  const ProfileRead read = ReadProfile(ProfilePath(), setup_.password, saved);
+  if (read == ProfileRead::kOk) setup_.status = saved;
+  const char* const results[] = {"ok", "none", "damaged"};
+  WriteLog(LogLine("profile read")
+               .Typed("path", ProfilePath())
+               .Word("result", results[static_cast<int>(read)])
+               .Number("picture", setup_.status.current));
 }
 
 // The account's folder and profile, the caption, the plug-ins, and the login.
 void RnqToday::StartSession() {
-  CreateDirectoryA((RnqFolder() + kAccountsFolder).c_str(), nullptr);
-  CreateDirectoryA(AccountFolder().c_str(), nullptr);
-  const std::string profile = AccountFolder() + "xstatus.txt";
-  XStatus saved;
-  const bool read = ReadProfile(profile, saved);
-  if (read) setup_.status = saved;
-  WriteLog(LogLine("profile read")
-               .Text("path", profile)
-               .Word("result", read ? "ok" : "none")
-               .Number("picture", setup_.status.current));
+  CreateDirectoryW((RnqFolderWide() + kAccountsFolder).c_str(), nullptr);
+  CreateDirectoryW(AccountFolder().c_str(), nullptr);
+  away_ = false;
+  ReadAccountProfile();
   SetWindowTextA(main_, ("R&Q - " + setup_.account).c_str());
   WriteLog(LogLine("session start")
                .Text("account", setup_.account)
@@ -181,8 +184,8 @@ std::vector<std::uint8_t> RnqToday::InitializeMessage() const {
   return FrameWriter(kEvent, kInitialize)
       .Int(callback)
       .Int(kApiVersion)
-      .String(RnqFolder())
-      .String(AccountFolder())
+      .String(ToAnsi(RnqFolderWide()))
+      .String(ToAnsi(AccountFolder()))
       .Int(AccountNumber(setup_.account))
       .Bytes();
 }
@@ -202,19 +205,20 @@ void RnqToday::Disconnect() {
 }
 
 // Each plug-in sees the texts about to go out and may replace them (02 + short + long, UTF-8)
-// for this one sending; a later plug-in sees the earlier one's replacement.
+// for this one sending; a later plug-in sees the earlier one's replacement. The long text
+// goes with R&Q's variables expanded, the short one encoded twice, as R&Q sends them.
 void RnqToday::SendXStatus() {
   if (setup_.wim) return;
   const int picture = setup_.status.current;
-  std::string shortText = ToUtf8(setup_.status.shortText[picture]);
-  std::string longText = ToUtf8(setup_.status.longText[picture]);
+  std::wstring shortText = LiveShort();
+  std::wstring longText = ExpandVariables(LiveLong());
   std::string replacedBy;
   plugins_.Walk([&](std::size_t index) {
     const std::vector<std::uint8_t> message = FrameWriter(kEvent, kXStatusSending)
                                                   .Int(0)
                                                   .Byte(static_cast<std::uint8_t>(picture))
-                                                  .String(shortText)
-                                                  .String(longText)
+                                                  .String(Utf8Twice(shortText))
+                                                  .String(ToUtf8(longText))
                                                   .Bytes();
     const std::vector<std::uint8_t> answer = plugins_.Call(index, "PE_XSTATUSMSG_SENDING", message);
     FrameReader reader(answer.data(), answer.size());
@@ -222,32 +226,33 @@ void RnqToday::SendXStatus() {
     std::string newShort, newLong;
     if (!reader.Byte(kind) || kind != kData || !reader.String(newShort)) return;
     if (!reader.String(newLong)) newLong.clear();
-    shortText = newShort;
-    longText = newLong;
+    shortText = FromUtf8(newShort);
+    longText = FromUtf8(newLong);
     replacedBy = plugins_.File(index);
   });
   LogLine line("send");
-  line.Number("picture", picture)
-      .Text("short", FromUtf8(shortText))
-      .Text("long", FromUtf8(longText));
+  line.Number("picture", picture).Typed("short", shortText).Typed("long", longText);
   if (!replacedBy.empty()) line.Word("replaced-by", replacedBy.c_str());
   WriteLog(line);
 }
 
-void RnqToday::SetXStatus(int picture, const std::string& shortText, const std::string& longText) {
+void RnqToday::SetXStatus(int picture, const std::wstring& shortText,
+                          const std::wstring& longText) {
   if (setup_.wim) {
     WriteLog(LogLine("set").Number("picture", picture).Word("changed", "0").Word("reason", "wim"));
     return;
   }
+  // The user's input ends auto-away: the earlier picture is back before the set applies.
+  if (away_) EndAway();
   XStatus& status = setup_.status;
-  const std::string newShort = CutTo(shortText, kShortLimit);
-  const std::string newLong = CutTo(longText, kLongLimit);
+  const std::wstring newShort = CutTo(shortText, kShortLimit);
+  const std::wstring newLong = CutTo(longText, kLongLimit);
   const bool changed = status.current != picture || status.shortText[picture] != newShort ||
                        status.longText[picture] != newLong;
   WriteLog(LogLine("set")
                .Number("picture", picture)
-               .Text("short", newShort)
-               .Text("long", newLong)
+               .Typed("short", newShort)
+               .Typed("long", newLong)
                .Number("changed", changed ? 1 : 0));
   if (!changed) return;
   status.shortText[picture] = newShort;
@@ -266,10 +271,10 @@ void RnqToday::ScheduleSave() {
 void RnqToday::SaveProfile(const char* reason) {
   if (savePending_) KillTimer(main_, kSaveTimer);
   savePending_ = false;
-  const std::string path = AccountFolder() + "xstatus.txt";
-  const bool saved = WriteProfile(path, setup_.status);
+  const std::wstring path = ProfilePath();
+  const bool saved = WriteProfile(path, setup_.status, setup_.password);
   WriteLog(LogLine("profile save")
-               .Text("path", path)
+               .Typed("path", path)
                .Word("reason", reason)
                .Number("picture", setup_.status.current)
                .Word("result", saved ? "ok" : "failed"));
@@ -304,21 +309,25 @@ std::vector<std::uint8_t> RnqToday::Answer(const std::vector<std::uint8_t>& body
   return answer;
 }
 
+// Picture 0 hides its texts here: they are saved and sent, but PG_STATUS answers none.
 std::vector<std::uint8_t> RnqToday::AnswerStatus() {
   standin::SlowIfAsked("get");
-  const XStatus& status = setup_.status;
-  const int picture = setup_.wim ? 0 : status.current;
-  const std::string none;
+  const int picture = setup_.wim ? 0 : setup_.status.current;
+  const bool shown = picture != 0;
+  std::uint8_t status = online_ ? kStatusOnline : kStatusOffline;
+  if (online_ && away_) status = kStatusAway;
   return FrameWriter(kData)
-      .Byte(online_ ? 0 : 6)
+      .Byte(status)
       .Byte(0)
       .Byte(static_cast<std::uint8_t>(picture))
-      .String(setup_.wim ? none : status.shortText[picture])
-      .String(setup_.wim ? none : status.longText[picture])
+      .String(shown ? ToAnsi(LiveShort()) : std::string())
+      .String(shown ? ToAnsi(LiveLong()) : std::string())
       .Bytes();
 }
 
-// The short text of the picture asked, but the long text of the current one: R&Q's own quirk.
+// The short text of the picture asked (through R&Q's language file, which translates none of
+// these), but the long text of the current one with R&Q's variables expanded: R&Q's own
+// quirk.
 std::vector<std::uint8_t> RnqToday::AnswerXStatus(const std::vector<std::uint8_t>& body) {
   FrameReader reader(body.data() + 2, body.size() - 2);
   std::uint8_t asked = 0;
@@ -327,11 +336,16 @@ std::vector<std::uint8_t> RnqToday::AnswerXStatus(const std::vector<std::uint8_t
   if (setup_.wim) return FrameWriter(kAbort).Bytes();
   const XStatus& status = setup_.status;
   const int picture = asked == kCurrentPicture ? status.current : asked;
-  const std::string shortText = IsPicture(picture) ? status.shortText[picture] : std::string();
+  std::wstring shortText;
+  if (picture == status.current) {
+    shortText = LiveShort();
+  } else if (IsPicture(picture)) {
+    shortText = status.shortText[picture];
+  }
   return FrameWriter(kData)
       .Byte(static_cast<std::uint8_t>(picture))
-      .String(shortText)
-      .String(status.longText[status.current])
+      .String(ToAnsi(shortText))
+      .String(ToAnsi(ExpandVariables(LiveLong())))
       .Bytes();
 }
 
@@ -345,7 +359,7 @@ std::vector<std::uint8_t> RnqToday::CommandSetXStatus(const std::vector<std::uin
       (reader.Left() > 0 && !reader.String(longText)))
     return ErrorAnswer(kTooShort);
   standin::SlowIfAsked("set");
-  if (IsPicture(picture)) SetXStatus(picture, shortText, longText);
+  if (IsPicture(picture)) SetXStatus(picture, FromAnsi(shortText), FromAnsi(longText));
   return FrameWriter(kAbort).Bytes();
 }
 
@@ -357,19 +371,29 @@ LRESULT RnqToday::MainMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+const std::wstring& RnqToday::LiveShort() const {
+  return away_ ? awayShort_ : setup_.status.shortText[setup_.status.current];
+}
+
+const std::wstring& RnqToday::LiveLong() const {
+  return away_ ? awayLong_ : setup_.status.longText[setup_.status.current];
+}
+
 void RnqToday::LogState() {
-  const XStatus& status = setup_.status;
-  WriteLog(LogLine("state")
-               .Number("picture", status.current)
-               .Text("short", status.shortText[status.current])
-               .Text("long", status.longText[status.current])
-               .Number("online", online_ ? 1 : 0));
+  LogLine line("state");
+  line.Number("picture", setup_.status.current)
+      .Typed("short", LiveShort())
+      .Typed("long", LiveLong())
+      .Number("online", online_ ? 1 : 0);
+  if (away_) line.Number("away", 1);
+  WriteLog(line);
 }
 
 Outcome RnqToday::UserSetText(const std::string& word, const std::string& argument) {
-  std::string text;
-  if (!standin::DecodeTyped(argument, text)) return Outcome::kError;
-  WriteLog(LogLine("user " + word).Text("text", text));
+  std::wstring text;
+  if (!standin::DecodeTypedWide(argument, text)) return Outcome::kError;
+  WriteLog(LogLine("user " + word).Typed("text", text));
+  if (away_) EndAway();
   const int picture = setup_.status.current;
   if (word == "xlong") {
     SetXStatus(picture, setup_.status.shortText[picture], text);
@@ -402,6 +426,35 @@ Outcome RnqToday::FailFor(const std::string& argument) {
   return Outcome::kContinue;
 }
 
+// R&Q's option to clear the extended status when away: picture 0 with a copy of the current
+// texts (none saved), then the status away; at the end the earlier picture comes back, and
+// the event fires only for a picture above 0.
+Outcome RnqToday::AutoAway(bool start) {
+  if (setup_.wim || away_ == start) return Outcome::kError;
+  if (!start) {
+    WriteLog(LogLine("autoaway end").Number("picture", awayFrom_));
+    EndAway();
+    if (online_ && setup_.status.current > 0) SendXStatus();
+    return Outcome::kContinue;
+  }
+  XStatus& status = setup_.status;
+  away_ = true;
+  awayFrom_ = status.current;
+  awayShort_ = status.shortText[status.current];
+  awayLong_ = status.longText[status.current];
+  status.current = 0;
+  WriteLog(LogLine("autoaway start").Number("from", awayFrom_));
+  if (online_) SendXStatus();
+  WriteLog(LogLine("status").Number("status", kStatusAway));
+  return Outcome::kContinue;
+}
+
+void RnqToday::EndAway() {
+  away_ = false;
+  if (setup_.status.current == 0) setup_.status.current = awayFrom_;
+  WriteLog(LogLine("status").Number("status", kStatusOnline));
+}
+
 bool RnqToday::Failing() {
   if (failing_ && static_cast<LONG>(GetTickCount() - failUntil_) >= 0) failing_ = false;
   return failing_;
@@ -421,6 +474,7 @@ Outcome RnqToday::Execute(const std::string& word, const std::string& argument) 
   if (word == "fail") return FailFor(argument);
   if (!argument.empty()) return Outcome::kError;
   if (word == "form-open") return OpenForm();
+  if (word == "autoaway" || word == "autoaway-end") return AutoAway(word == "autoaway");
   if (word == "form-set" || word == "form-close") {
     if (!form_) return Outcome::kError;
     WriteLog(LogLine("user " + word));

@@ -1,5 +1,5 @@
 // The stand-in R&Q of today (builds 1124-1129): its main window, the extended status of
-// the signed-in account with its profile file, the plug-ins it loads at each session, the
+// the signed-in account with its profile (db5), the plug-ins it loads at each session, the
 // callback they call it through, and the status form that lives only while the user has it
 // open.
 #pragma once
@@ -18,7 +18,8 @@ namespace rnq {
 
 struct TodaySetup {
   std::string account = "777777";
-  XStatus status;  // the start status, unless the account's profile file says otherwise
+  XStatus status;        // the start status, unless the account's profile says otherwise
+  std::string password;  // the account's: its profile's entries are scrambled
   bool offline = false;
   bool wim = false;  // a 2019+ build: no extended status at all
   DWORD saveDelayMs = 5000;
@@ -46,10 +47,16 @@ class RnqToday : public standin::WindowedClient {
   void Disconnect();
   void SendXStatus();
   // What the user's SET and PC_SET_XSTATUS both do.
-  void SetXStatus(int picture, const std::string& shortText, const std::string& longText);
+  void SetXStatus(int picture, const std::wstring& shortText, const std::wstring& longText);
   void ScheduleSave();
+  void ReadAccountProfile();
   void SaveProfile(const char* reason);
-  std::string AccountFolder() const;
+  std::wstring AccountFolder() const;
+  std::wstring ProfilePath() const;
+  // The current picture's texts as R&Q holds them in this session: the saved ones, or while
+  // away the copy auto-away made.
+  const std::wstring& LiveShort() const;
+  const std::wstring& LiveLong() const;
 
   // Answers to the plug-ins
   std::vector<std::uint8_t> AnswerStatus();
@@ -65,6 +72,8 @@ class RnqToday : public standin::WindowedClient {
   standin::Outcome UserSetText(const std::string& word, const std::string& argument);
   standin::Outcome SwitchAccount(const std::string& argument);
   standin::Outcome FailFor(const std::string& argument);
+  standin::Outcome AutoAway(bool start);
+  void EndAway();
   bool Failing();
   void LogState();
 
@@ -74,6 +83,10 @@ class RnqToday : public standin::WindowedClient {
   HWND form_ = nullptr, edit_ = nullptr, memo_ = nullptr;
   bool formApplied_ = false;
   bool online_ = false;
+  // Auto-away: picture 0 current with a copy of the earlier picture's texts, saving none.
+  bool away_ = false;
+  int awayFrom_ = 0;
+  std::wstring awayShort_, awayLong_;
   bool savePending_ = false;
   bool failing_ = false;
   DWORD failUntil_ = 0;
@@ -82,6 +95,7 @@ class RnqToday : public standin::WindowedClient {
 
 // R&Q's folder: where the program runs from, with a trailing backslash.
 std::string RnqFolder();
+std::wstring RnqFolderWide();
 // The status form's window class (status_form.cpp).
 extern const char* const kFormClass;
 // The class of the status form's SET button, "TButton".

@@ -11,10 +11,11 @@ namespace {
 const char* const kUsage =
     "usage: rnq_today [--account N] [--picture N] [--status TEXT] [--status2 TEXT]\n"
     "                 [--offline] [--wim] [--disable NAME.dll]... [--save-delay MS]\n"
+    "                 [--password TEXT]\n"
     "                 [--commands FILE|-] [--log FILE] [--echo] [--stay]\n";
 
 standin::OptionTable TodayOptions() {
-  return {{"log", "commands", "account", "picture", "status", "status2", "save-delay"},
+  return {{"log", "commands", "account", "picture", "status", "status2", "save-delay", "password"},
           {"echo", "stay", "offline", "wim"}};
 }
 
@@ -54,8 +55,16 @@ bool ReadSetup(const standin::OptionValues& values, TodaySetup& setup, std::stri
   }
   setup.saveDelayMs = static_cast<DWORD>(delay);
   setup.status.current = static_cast<int>(picture);
-  setup.status.shortText[picture] = CutTo(OptionOr(values, "status", ""), kShortLimit);
-  setup.status.longText[picture] = CutTo(OptionOr(values, "status2", ""), kLongLimit);
+  // The texts in the log's form: a character the code page lacks given as %uXXXX.
+  std::wstring status, status2;
+  if (!standin::DecodeTypedWide(OptionOr(values, "status", ""), status) ||
+      !standin::DecodeTypedWide(OptionOr(values, "status2", ""), status2)) {
+    error = "--status and --status2 take %XX, %uXXXX and %UXXXXXXXX escapes only";
+    return false;
+  }
+  setup.status.shortText[picture] = CutTo(status, kShortLimit);
+  setup.status.longText[picture] = CutTo(status2, kLongLimit);
+  setup.password = OptionOr(values, "password", "");
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "client_controls.h"
 #include "client_core.h"
 #include "client_window.h"
+#include "rnq_text.h"
 #include "rnq_today.h"
 
 namespace rnq {
@@ -55,10 +56,12 @@ Outcome RnqToday::OpenForm() {
   if (!form_) return Outcome::kError;
   standin::NameWindow(form_, "form");
   formApplied_ = false;
-  edit_ = standin::CreateControl("TEdit", "short", status.shortText[status.current],
-                                 WS_BORDER | ES_AUTOHSCROLL, form_, 5, 100, 250, 22);
+  // The stand-in's controls are ANSI ones, R&Q's are Unicode: its texts pass through the code
+  // page here (the tests keep the form's texts within it).
+  edit_ = standin::CreateControl("TEdit", "short", ToAnsi(LiveShort()), WS_BORDER | ES_AUTOHSCROLL,
+                                 form_, 5, 100, 250, 22);
   memo_ = standin::CreateControl(
-      "TMemo", "long", status.longText[status.current],
+      "TMemo", "long", ToAnsi(LiveLong()),
       WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, form_, 5,
       100, 250, 90);
   HWND set =
@@ -85,7 +88,7 @@ void RnqToday::ApplyForm() {
   const std::string shortText = standin::WindowTextOf(edit_);
   const std::string longText = standin::WindowTextOf(memo_);
   WriteLog(LogLine("form set").Text("short", shortText).Text("long", longText));
-  SetXStatus(setup_.status.current, shortText, longText);
+  SetXStatus(setup_.status.current, FromAnsi(shortText), FromAnsi(longText));
   PostMessageA(form_, kCloseAfterSet, 0, 0);
 }
 

@@ -1,7 +1,8 @@
 // The stand-in R&Q of today with the small test plug-in in its plugins folder: how it loads
 // plug-ins and frames PE_INITIALIZE, how a set is cut and when it does nothing, the order it
-// closes and switches accounts in, the profile file, the 2019 build without extended status,
-// and the status form that lives only while it is open.
+// closes and switches accounts in, its Unicode texts seen through the ANSI code page, picture
+// 0's hidden texts, its profile db5 (a ZIP archive), auto-away, the 2019 build without
+// extended status, and the status form that lives only while it is open.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "client_process.h"
+#include "db5_archive.h"
+#include "log_text.h"
+#include "rnq_text.h"
+#include "xstatus_profile.h"
 
 #ifndef RNQ_TODAY_EXE
 #error "RNQ_TODAY_EXE must name rnq_today.exe"
@@ -35,8 +40,22 @@ class RnqFolder {
   Lines PluginLog(const std::string& name) const {
     return ReadLines(Plugins() + "\\" + name + ".log");
   }
-  std::string Profile(const std::string& account) const {
-    return ReadBytes(folder_ + "\\Accounts\\" + account + "\\xstatus.txt");
+  std::string Db5Path(const std::string& account) const {
+    return folder_ + "\\Accounts\\" + account + "\\db5";
+  }
+  // The saved texts in the log's form (rnq::ProfileLines); empty when db5 cannot be read.
+  Lines Profile(const std::string& account, const std::string& password = "") const {
+    rnq::XStatus saved;
+    if (!rnq::ParseDb5(ReadBytes(Db5Path(account)), password, saved)) return Lines();
+    return rnq::ProfileLines(saved);
+  }
+  // The log of the R&Q that ran before, gone: the next one's marks are not found in it.
+  void ForgetLog() const { DeleteFileA((folder_ + "\\client.log").c_str()); }
+  // A profile as R&Q would have saved it, before R&Q starts.
+  void SeedProfile(const std::string& account, const rnq::XStatus& status) const {
+    CreateDirectoryA((folder_ + "\\Accounts").c_str(), nullptr);
+    CreateDirectoryA((folder_ + "\\Accounts\\" + account).c_str(), nullptr);
+    WriteBytes(Db5Path(account), rnq::Db5Bytes(status, ""));
   }
 
  private:
@@ -160,7 +179,7 @@ TEST(RnqToday, ClosesInRqsOrderAndTheProfileKeepsWhatQuitSet) {
                         "plugin event name=PE_QUIT dll=restorer.dll", "disconnect",
                         "plugin event name=PE_DISCONNECTED dll=restorer.dll",
                         "profile save path=\"" + rnq.folder() +
-                            "\\Accounts\\777777\\xstatus.txt\" reason=close picture=11 result=ok",
+                            "\\Accounts\\777777\\db5\" reason=close picture=11 result=ok",
                         "set picture=5 short=\"Поздно\" long=\"\" changed=1",
                         "plugin event name=PE_FINALIZE dll=restorer.dll",
                         "plugin free dll=restorer.dll", "rnq-today exit code=0"});
@@ -168,17 +187,17 @@ TEST(RnqToday, ClosesInRqsOrderAndTheProfileKeepsWhatQuitSet) {
     EXPECT_EQ(CountFrom(log, 0, "profile save"), 1u);
   }
   EXPECT_EQ(rnq.Profile("777777"),
-            "current=11\r\n3\tДома\t\r\n11\tСлушаю\tКино %22Live%22%09 100%25\r\n");
+            Lines({"current=11", "3\tДома\t", "11\tСлушаю\tКино %22Live%22%09 100%25"}));
 
   DeleteFileA((rnq.Plugins() + "\\restorer.ini").c_str());
   ClientProcess again(RNQ_TODAY_EXE, rnq.folder(), "RnQ.exe", "--picture 0 --status Другое");
   ASSERT_TRUE(again.Run("state\nxstatus 3\nstate\n"));
-  ExpectInOrder(again.Log(),
-                {"profile read path=\"" + rnq.folder() +
-                     "\\Accounts\\777777\\xstatus.txt\" result=ok picture=11",
-                 "send picture=11 short=\"Слушаю\" long=\"Кино %22Live%22%09 100%25\"",
-                 "state picture=11 short=\"Слушаю\"", "send picture=3 short=\"Дома\" long=\"\"",
-                 "state picture=3 short=\"Дома\""});
+  ExpectInOrder(
+      again.Log(),
+      {"profile read path=\"" + rnq.folder() + "\\Accounts\\777777\\db5\" result=ok picture=11",
+       "send picture=11 short=\"Слушаю\" long=\"Кино %22Live%22%09 100%25\"",
+       "state picture=11 short=\"Слушаю\"", "send picture=3 short=\"Дома\" long=\"\"",
+       "state picture=3 short=\"Дома\""});
 }
 
 // R&Q walks its plug-ins with one position for every broadcast: a plug-in that sets the
@@ -229,7 +248,7 @@ TEST(RnqToday, ALogOffEndsWithoutQuitFinalizeOrSave) {
   const Lines plugin = rnq.PluginLog("watcher");
   EXPECT_EQ(CountFrom(plugin, 0, "event name=PE_QUIT"), 0u);
   EXPECT_EQ(CountFrom(plugin, 0, "event name=PE_FINALIZE"), 0u);
-  EXPECT_EQ(rnq.Profile("777777"), "current=11\r\n3\tДома\t\r\n");
+  EXPECT_EQ(rnq.Profile("777777"), Lines({"current=11", "3\tДома\t"}));
 }
 
 // A switch of account ends the session as closing does but without PE_QUIT, and the new
@@ -244,14 +263,13 @@ TEST(RnqToday, AccountSwitchFinalizesWithoutQuitAndStartsTheNewSession) {
   const size_t switched = FindFrom(log, 0, "user account account=\"222\"");
   const size_t started = FindFrom(log, switched, "session start account=\"222\"");
   ASSERT_LT(started, log.size());
-  ExpectInOrder(
-      Lines(log.begin() + static_cast<long>(switched), log.end()),
-      {"disconnect", "plugin event name=PE_DISCONNECTED dll=watcher.dll",
-       "profile save path=\"" + rnq.folder() + "\\Accounts\\111\\xstatus.txt\" reason=switch",
-       "plugin event name=PE_FINALIZE dll=watcher.dll", "plugin free dll=watcher.dll",
-       "session end account=\"111\"", "session start account=\"222\" title=\"R&Q - 222\"",
-       "plugin load dll=watcher.dll", "plugin event name=PE_INITIALIZE dll=watcher.dll", "connect",
-       "plugin event name=PE_CONNECTED dll=watcher.dll"});
+  ExpectInOrder(Lines(log.begin() + static_cast<long>(switched), log.end()),
+                {"disconnect", "plugin event name=PE_DISCONNECTED dll=watcher.dll",
+                 "profile save path=\"" + rnq.folder() + "\\Accounts\\111\\db5\" reason=switch",
+                 "plugin event name=PE_FINALIZE dll=watcher.dll", "plugin free dll=watcher.dll",
+                 "session end account=\"111\"", "session start account=\"222\" title=\"R&Q - 222\"",
+                 "plugin load dll=watcher.dll", "plugin event name=PE_INITIALIZE dll=watcher.dll",
+                 "connect", "plugin event name=PE_CONNECTED dll=watcher.dll"});
   EXPECT_EQ(CountFrom(Lines(log.begin(), log.begin() + static_cast<long>(started)), switched,
                       "plugin event name=PE_QUIT"),
             0u);
@@ -297,6 +315,163 @@ TEST(RnqToday, WimBuildHasNoExtendedStatus) {
     ExpectInOrder(rnq.PluginLog("asker"), {"set answer=04", c.status, c.xstatus,
                                            std::string("build answer=02 ") + c.build});
   }
+}
+
+// R&Q keeps its texts in Unicode: an emoji is kept and saved, the long text cut to 255 UTF-16
+// characters, and a value read back from db5 cut to 250 bytes of UTF-8. Plug-ins get the
+// texts through the ANSI code page: the emoji read through PG_STATUS comes back as '?', and a
+// plug-in that sets back what it read writes the '?' over the saved text, in R&Q and in db5.
+TEST(RnqToday, TextsPassThroughTheAnsiCodePageAndLoseWhatItLacks) {
+  const RnqFolder rnq;
+  const std::string house = "%U0001F3E0";
+  const std::string longText = Repeat("Д", 252) + house + "ab";  // 256 UTF-16 units
+  {
+    ClientProcess client(
+        RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+        "--offline --picture 11 --status \"Дома " + house + "\" --status2 " + longText);
+    ASSERT_TRUE(client.Run("state\n"));
+    EXPECT_EQ(client.Finish(), 0u);
+    ExpectInOrder(client.Log(), {"state picture=11 short=\"Дома " + house + "\" long=\"" +
+                                 Repeat("Д", 252) + house + "a\" online=0"});
+  }
+  rnq.ForgetLog();
+  EXPECT_EQ(rnq.Profile("777777"),
+            Lines({"current=11", "11\tДома " + house + "\t" + Repeat("Д", 125)}));
+
+  rnq.AddPlugin("copier", "[connected]\r\ncopy=1\r\n");
+  {
+    ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe", "");
+    client.Send("state\nquit\n");
+    EXPECT_EQ(client.Finish(false), 0u);
+    ExpectInOrder(client.Log(),
+                  {"send picture=11 short=\"Дома " + house + "\"",
+                   "set picture=11 short=\"Дома ??\" long=\"" + Repeat("Д", 125) + "\" changed=1",
+                   "state picture=11 short=\"Дома ??\""});
+  }
+  ExpectInOrder(rnq.PluginLog("copier"),
+                {"event name=PE_CONNECTED", "copy answer=04",
+                 "status answer=02 status=0 visibility=0 picture=11 short=\"Дома ??\""});
+  EXPECT_EQ(rnq.Profile("777777"), Lines({"current=11", "11\tДома ??\t" + Repeat("Д", 125)}));
+}
+
+// Picture 0 keeps saved texts of its own, which R&Q sends at every login but PG_STATUS never
+// answers; PG_XSTATUS 00 answers the long text with R&Q's variables expanded. The saved texts
+// stay as they were, in R&Q and in db5.
+TEST(RnqToday, PictureZeroHidesItsTextsButSendsAndKeepsThem) {
+  const RnqFolder rnq;
+  rnq::XStatus seeded;
+  seeded.current = 0;
+  ASSERT_TRUE(standin::DecodeTypedWide("Занят", seeded.shortText[0]));
+  ASSERT_TRUE(standin::DecodeTypedWide("До %25hh%25:%25mm%25", seeded.longText[0]));
+  ASSERT_TRUE(standin::DecodeTypedWide("Дома", seeded.shortText[3]));
+  rnq.SeedProfile("777777", seeded);
+  rnq.AddPlugin("reader", "[connected]\r\nread=1\r\n");
+  {
+    ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe", "--picture 3");
+    ASSERT_TRUE(client.Run("state\n"));
+    ExpectInOrder(client.Log(),
+                  {"profile read path=\"" + rnq.Db5Path("777777") + "\" result=ok picture=0",
+                   "send picture=0 short=\"Занят\" long=\"До ",
+                   "state picture=0 short=\"Занят\" long=\"До %25hh%25:%25mm%25\""});
+  }
+  const Lines plugin = rnq.PluginLog("reader");
+  ExpectInOrder(plugin, {"status answer=02 status=0 visibility=0 picture=0 short=\"\" long=\"\"",
+                         "xstatus answer=02 picture=0 short=\"Занят\" long=\"До "});
+  const std::string xstatus = plugin[FindFrom(plugin, 0, "xstatus answer=02")];
+  const std::string expanded = xstatus.substr(xstatus.find("long=\"") + 6);
+  // "До hh:mm" with the hours and minutes of the moment.
+  ASSERT_EQ(expanded.size(), std::string("До 12:34\"").size()) << xstatus;
+  EXPECT_TRUE(isdigit(static_cast<unsigned char>(expanded[3])) && expanded[5] == ':' &&
+              isdigit(static_cast<unsigned char>(expanded[7])))
+      << xstatus;
+  EXPECT_EQ(rnq.Profile("777777"),
+            Lines({"current=0", "0\tЗанят\tДо %25hh%25:%25mm%25", "3\tДома\t"}));
+}
+
+// db5 is a ZIP archive of two deflated entries, written whole a while after a change (one
+// save for changes close together) and read at the next start; with a password its entries
+// are marked AES-encrypted and unreadable without it.
+TEST(RnqToday, TheProfileIsAZipArchiveSavedAWhileAfterAChange) {
+  struct Case {
+    const char* password;
+    std::uint16_t method;
+    std::uint16_t flags;
+  };
+  const Case cases[] = {{"", rnq::kDeflated, 0}, {"секрет", rnq::kAesMarker, rnq::kEncryptedFlag}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    const RnqFolder rnq;
+    const std::string password = *c.password ? std::string(" --password ") + c.password : "";
+    {
+      ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                           "--save-delay 300 --picture 3 --status Дома" + password);
+      ASSERT_TRUE(client.Run("xstatus 11\nxshort Слушаю\nxlong Кино%0D%0AГруппа крови\\n\n"));
+      ASSERT_TRUE(client.WaitForLine("profile save", 5000));
+      const Lines log = client.Log();
+      EXPECT_EQ(CountFrom(log, 0, "profile save"), 1u);
+      ExpectInOrder(log, {"user xlong", "profile save path=\"" + rnq.Db5Path("777777") +
+                                            "\" reason=timer picture=11 result=ok"});
+      client.Send("logoff\n");
+      client.Finish(false);
+    }
+    const std::string zip = ReadBytes(rnq.Db5Path("777777"));
+    EXPECT_EQ(zip.compare(0, 4, "PK\x03\x04"), 0);
+    std::vector<rnq::StoredEntry> stored;
+    ASSERT_TRUE(rnq::ListArchive(zip, stored));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].name, "extstatuses");
+    EXPECT_EQ(stored[1].name, "rnq.ini");
+    for (const rnq::StoredEntry& entry : stored) {
+      EXPECT_EQ(entry.method, c.method) << entry.name;
+      EXPECT_EQ(entry.flags, c.flags) << entry.name;
+    }
+    std::vector<rnq::ArchiveEntry> entries;
+    std::string extStatuses, ini;
+    EXPECT_EQ(rnq::UnpackArchive(zip, "", entries), !*c.password);
+    ASSERT_TRUE(rnq::UnpackArchive(zip, c.password, entries));
+    ASSERT_TRUE(rnq::FindEntry(entries, "extstatuses", extStatuses));
+    ASSERT_TRUE(rnq::FindEntry(entries, "rnq.ini", ini));
+    EXPECT_EQ(ini, "xstatus=11\r\n");
+    const std::string block =
+        rnq::ToUtf8(rnq::FromAnsi("11=Music\r\ncaption=Слушаю\r\ndesc=Кино\\nГруппа крови\\n\r\n"));
+    EXPECT_NE(extStatuses.find(block), std::string::npos) << extStatuses;
+    EXPECT_NE(extStatuses.find(rnq::ToUtf8(rnq::FromAnsi("3=Tired\r\ncaption=Дома\r\ndesc=\r\n"))),
+              std::string::npos);
+    if (*c.password) {
+      EXPECT_EQ(zip.find(rnq::ToUtf8(rnq::FromAnsi("Слушаю"))), std::string::npos);
+    }
+
+    // The next start reads it back: R&Q's "\n" is a line break, whatever it was.
+    rnq.ForgetLog();
+    ClientProcess again(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe", "--offline" + password);
+    ASSERT_TRUE(again.Run("state\n"));
+    ExpectInOrder(again.Log(),
+                  {"profile read path=\"" + rnq.Db5Path("777777") + "\" result=ok picture=11",
+                   "state picture=11 short=\"Слушаю\" "
+                   "long=\"Кино%0D%0AГруппа крови%0D%0A\""});
+  }
+}
+
+// Auto-away puts picture 0 current with a copy of the texts and then the status away; a save
+// meanwhile stores picture 0 and none of the copied texts. Its end puts the picture back.
+TEST(RnqToday, AutoAwayCopiesTheTextsToPictureZeroAndSavesNone) {
+  const RnqFolder rnq;
+  rnq.AddPlugin("watcher", "[plugin]\r\nname=Watcher\r\n");
+  ClientProcess client(RNQ_TODAY_EXE, rnq.folder(), "R&Q.exe",
+                       "--save-delay 1000 --picture 11 --status Слушаю --status2 Кино");
+  ASSERT_TRUE(client.Run("autoaway\nstate\nxshort Играю\nautoaway\n"));
+  ASSERT_TRUE(client.WaitForLine("profile save", 5000));
+  ASSERT_TRUE(client.Run("autoaway-end\nstate\n"));
+  ExpectInOrder(
+      client.Log(),
+      {"autoaway start from=11", "send picture=0 short=\"Слушаю\" long=\"Кино\"", "status status=4",
+       "state picture=0 short=\"Слушаю\" long=\"Кино\" online=1 away=1", "user xshort",
+       "status status=0", "set picture=11 short=\"Играю\"", "autoaway start from=11",
+       "send picture=0 short=\"Играю\" long=\"Кино\"",
+       "profile save path=\"" + rnq.Db5Path("777777") + "\" reason=timer picture=0",
+       "autoaway end picture=11", "send picture=11 short=\"Играю\" long=\"Кино\"",
+       "state picture=11 short=\"Играю\" long=\"Кино\" online=1"});
+  EXPECT_EQ(rnq.Profile("777777"), Lines({"current=0", "11\tИграю\tКино"}));
 }
 
 // The form exists only while open: modal and on top, its short box hidden, its memo taking

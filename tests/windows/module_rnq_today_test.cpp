@@ -13,6 +13,7 @@
 #include "dialog_driver.h"
 #include "module_fixture.h"
 #include "standin_session.h"
+#include "xstatus_profile.h"
 
 #ifndef RNQ_TODAY_EXE
 #error "RNQ_TODAY_EXE must name the stand-in R&Q of today"
@@ -112,13 +113,15 @@ class RnqToday {
   bool Shows(const Shown& wanted, DWORD milliseconds = kWaitMs) {
     return WaitUntil([&] { return State() == wanted; }, milliseconds, kStatePauseMs);
   }
-  // R&Q quits as the user quits it, and what it saved is read back: the current picture and
-  // each picture's texts, one line each as "N<TAB>short<TAB>long".
+  // R&Q quits as the user quits it, and what it saved to db5 is read back: the current
+  // picture and each picture's texts, one line each as "N<TAB>short<TAB>long".
   // before: what the user does in R&Q right before quitting.
   Lines QuitAndReadProfile(const std::string& before = "") {
     process_->Send(before + "quit\n");
     process_->Finish(false);
-    return ReadLines(folder_ + "\\Accounts\\777777\\xstatus.txt");
+    rnq::XStatus saved;
+    if (!rnq::ParseDb5(ReadBytes(AccountFile("db5")), "", saved)) return Lines();
+    return rnq::ProfileLines(saved);
   }
   size_t Sets() const { return CountLines(process_->Log(), "callback kind=05 code=CE"); }
 

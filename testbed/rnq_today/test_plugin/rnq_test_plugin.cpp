@@ -3,8 +3,11 @@
 //   [plugin]   name=TEXT (its display name), unload=1 (answer 04 to PE_INITIALIZE),
 //              ask=N (after a set, PG_XSTATUS is asked for picture N too)
 //   [initialize] [connected] [quit] [finalize]   picture=N short=TEXT long=TEXT: sets the
-//              extended status through the callback at that event, then asks it back
+//              extended status through the callback at that event, then asks it back;
+//              read=1: only asks; copy=1: sets back what PG_STATUS answered, then asks
 //   [sending]  short=TEXT long=TEXT: replaces what goes out at PE_XSTATUSMSG_SENDING
+// The short text that event brings is UTF-8 encoded twice, the long one once: the log shows
+// both decoded, with utf8=0 when either is not encoded so.
 //   [thread]   at=connected: calls the callback from a thread of its own at that event
 // Texts in the ini and the log are code page 1251 with %XX for control bytes, '"' and '%'.
 #include <windows.h>
@@ -80,6 +83,28 @@ std::string Utf8ToAnsi(const std::string& utf8, bool& valid) {
   std::string out(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), count, &out[0], bytes, nullptr, nullptr);
   return out;
+}
+
+// R&Q encodes the short text of PE_XSTATUSMSG_SENDING twice: the first encoding's bytes
+// come as characters U+0000..U+00FF. Anything else is not what R&Q sends.
+std::string Utf8Once(const std::string& twice, bool& valid) {
+  valid = true;
+  if (twice.empty()) return twice;
+  const int size = static_cast<int>(twice.size());
+  const int count =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, twice.data(), size, nullptr, 0);
+  if (count <= 0) {
+    valid = false;
+    return twice;
+  }
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, twice.data(), size, &wide[0], count);
+  std::string once;
+  for (wchar_t c : wide) {
+    if (c > 0xFF) valid = false;
+    once += static_cast<char>(c);
+  }
+  return once;
 }
 
 std::string AnsiToUtf8(const std::string& ansi) {
@@ -196,7 +221,29 @@ void AskEverything() {
   Ask("build", {0x01, 0xD3});
 }
 
+// PG_STATUS's picture and texts set back as they came, as a plug-in that saves and restores
+// the status does.
+void CopyBack() {
+  Bytes asked = Framed({0x01, 0x6E});
+  void* answer = g_callback(asked.data());
+  if (!answer) return;
+  Reader reader(answer);
+  if (reader.Byte() != 0x02) return;
+  reader.Byte();
+  reader.Byte();
+  Bytes body = {0x05, 0xCE, reader.Byte()};
+  PutString(body, reader.String());
+  PutString(body, reader.String());
+  if (!reader.ok) return;
+  Ask("copy", body);
+}
+
 void SetIfAsked(const char* section) {
+  if (Ini(section, "read") == "1") AskEverything();
+  if (Ini(section, "copy") == "1") {
+    CopyBack();
+    AskEverything();
+  }
   if (!HasKey(section, "picture")) return;
   Bytes body = {0x05, 0xCE, static_cast<std::uint8_t>(std::atoi(Ini(section, "picture").c_str()))};
   PutString(body, Ini(section, "short"));
@@ -242,12 +289,12 @@ void* Initialize(Reader& reader) {
 void* Sending(Reader& reader) {
   const std::uint32_t account = reader.Int();
   const int picture = reader.Byte();
-  bool shortValid = true, longValid = true;
-  const std::string shortText = Utf8ToAnsi(reader.String(), shortValid);
+  bool twiceValid = true, shortValid = true, longValid = true;
+  const std::string shortText = Utf8ToAnsi(Utf8Once(reader.String(), twiceValid), shortValid);
   const std::string longText = Utf8ToAnsi(reader.String(), longValid);
   Log("sending account=" + std::to_string(account) + " picture=" + std::to_string(picture) +
       " short=" + Quote(shortText) + " long=" + Quote(longText) +
-      " utf8=" + (shortValid && longValid ? "1" : "0") +
+      " utf8=" + (twiceValid && shortValid && longValid ? "1" : "0") +
       " exact=" + (reader.ok && reader.left == 0 ? "1" : "0"));
   if (!HasKey("sending", "short")) return nullptr;
   Bytes body = {0x02};
