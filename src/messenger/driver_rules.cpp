@@ -35,6 +35,16 @@ bool ShowsReferenceStatus(const Text& shownStatus) {
   return !reference.empty() && SameText(shownStatus, reference);
 }
 
+bool ConditionsAllowTrack(int32_t shownPicture, const Text& shownStatus) {
+  return (SettingChecked(IfAny) && shownPicture > 0) ||
+         (SettingChecked(IfPicture) && shownPicture == kMusicPicture) ||
+         (SettingChecked(IfStatus) && ShowsReferenceStatus(shownStatus));
+}
+
+bool GivingUsersStatusBack() {
+  return CurrentSettings.RestoreDepth > 0 || !CurrentSettings.Playing;
+}
+
 bool StatusesDiffer(const TStatus& a, const TStatus& b) {
   return a.Picture != b.Picture || a.Status != b.Status || a.Status2 != b.Status2;
 }

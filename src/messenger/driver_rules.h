@@ -26,6 +26,17 @@ TPoint StatusCellPosition(int32_t cell);
 Text IfStatusReference();
 // Whether the client shows this reference text as its short status, ignoring case.
 bool ShowsReferenceStatus(const Text& shownStatus);
+// The music picture of the clients' lists, the condition of IfPicture.
+constexpr int32_t kMusicPicture = 11;
+// Whether the settings' conditions let the plug-in's texts be written over a client showing
+// this picture and short text: "any status" needs a picture, for a client with none shows no
+// texts (QIP's form leaves them alone, R&Q's interface hides them); "picture Music" needs
+// picture 11; "status is" needs the reference text.
+bool ConditionsAllowTrack(int32_t shownPicture, const Text& shownStatus);
+// Whether the write under way gives the user's own status back: a restore, or the player
+// stopped. No condition holds such a write back, for the track it took back made the
+// conditions false itself ("status is" no longer matches once the track shows).
+bool GivingUsersStatusBack();
 // Whether two statuses differ in picture or in either text, exactly.
 bool StatusesDiffer(const TStatus& a, const TStatus& b);
 // Whether a write of want over shown changes a text the settings let the plug-in write.

@@ -12,8 +12,6 @@
 
 namespace {
 
-// The music picture of QIP's list, the condition of IfPicture.
-constexpr int32_t kMusicPicture = 11;
 // At most this many panels of the main window are walked.
 constexpr int kMaxMainPanels = 20;
 
@@ -225,13 +223,11 @@ bool WriteQipStatus(TClient& slot, const TStatus& request) {
     if (slot.LastSetUnknown && LeftAfterCompatiblePass(shown, slot.LastSet))
       target.Picture = slot.LastSet.Picture;
     SettleUnansweredWrite(slot, shown);
-    bool go = SettingChecked(IfAny) && target.Picture > 0;
     if (StatusesDiffer(shown, slot.LastSet)) {
       AdoptUsersChange(slot, shown);
       want = WantedStatus(slot, request);
     }
-    if (!go && SettingChecked(IfPicture)) go = target.Picture == kMusicPicture;
-    if (!go && SettingChecked(IfStatus)) go = ShowsReferenceStatus(shown.Status);
+    const bool go = GivingUsersStatusBack() || ConditionsAllowTrack(target.Picture, shown.Status);
     if (!go || (!TextsWouldChange(shown, want) && target.Picture == shown.Picture)) return alive;
   }
   if (restoring) {

@@ -431,7 +431,7 @@ void NoteWriteUnderWay(const TClient& slot, const TStatus& written) {
 
 void JournalAheadOfWrite(TClient& slot, const TStatus& written,
                          const std::function<void()>& write) {
-  if (CurrentSettings.RestoreDepth > 0 || !CurrentSettings.Playing) return write();
+  if (GivingUsersStatusBack()) return write();
   RememberOwnStatus(written, slot.Saved[slot.SavedIndex]);
   NoteWriteUnderWay(slot, written);
   if (gWaiting != nullptr) {

@@ -83,8 +83,9 @@ bool WriteRnqStatus(TClient& slot, const TStatus& request) {
   // While the player is stopped the request is the slot's saved status itself, so a change
   // just adopted is what is written.
   const TStatus wanted = request;
-  bool go =
-      SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
+  // The form's R&Q shows its texts whatever the picture: "any status" needs nothing more.
+  const bool go = GivingUsersStatusBack() || SettingChecked(IfAny) ||
+                  (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
   if (!go || !TextsWouldChange(shown, wanted)) return true;
   TStatus written = shown;
   if (SettingChecked(SetStatus)) written.Status = wanted.Status;

@@ -32,6 +32,11 @@ constexpr uint8_t kRnqLinkVersion = 1;
 // anything far longer is no status.
 constexpr uint32_t kRnqLinkTextLimit = 4096;
 
+// The longest answer there is: version, operation, number and outcome, then what R&Q shows
+// (a picture byte and two texts, each a 4-byte count and at most kRnqLinkTextLimit bytes).
+// Anything longer is no answer of the plug-in's, and is refused unread.
+constexpr uint32_t kRnqLinkAnswerLimit = 1 + 1 + 4 + 1 + 1 + 2 * (4 + kRnqLinkTextLimit);
+
 // R&Q keeps at most this many bytes of a picture's short and long text, and cuts the rest.
 constexpr size_t kRnqShortTextLimit = 100;
 constexpr size_t kRnqLongTextLimit = 255;

@@ -21,13 +21,31 @@ HINSTANCE OwnInstance() {
   return module;
 }
 
+// Any program may send the answer window anything: an answer longer than the plug-in ever
+// sends, or one that claims bytes it does not carry, is refused unread.
+bool TakeAnswer(const COPYDATASTRUCT& data, std::string& answer) {
+  if (data.dwData != kRnqLinkReplyTag || data.cbData > kRnqLinkAnswerLimit) return false;
+  if (data.cbData == 0) {
+    answer.clear();
+    return true;
+  }
+  if (data.lpData == nullptr) return false;
+  answer.assign(static_cast<const char*>(data.lpData), data.cbData);
+  return true;
+}
+
+// Runs inside the player's window procedure, which waits for the request's answer: nothing
+// thrown here may unwind into it.
 LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
-  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-  auto* answer = reinterpret_cast<std::string*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (answer == nullptr || data == nullptr || data->dwData != kRnqLinkReplyTag) return FALSE;
-  answer->assign(static_cast<const char*>(data->lpData), data->cbData);
-  return TRUE;
+  try {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    auto* answer = reinterpret_cast<std::string*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (answer == nullptr || data == nullptr) return FALSE;
+    return TakeAnswer(*data, *answer) ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 // A window of the module's for the plug-in's answer to one request: made for the request
@@ -98,7 +116,7 @@ RnqXStatus XStatusOf(const TStatus& status) {
 // set become that picture's texts. Giving the user's status back (a restore, or the player
 // stopped) writes the saved picture and texts exactly.
 TStatus Wanted(const TStatus& shown, const TStatus& request) {
-  if (!CurrentSettings.Playing || CurrentSettings.RestoreDepth > 0) return request;
+  if (GivingUsersStatusBack()) return request;
   TStatus wanted = shown;
   // Cut as R&Q cuts them, so that a text R&Q keeps in part is not written again each cycle.
   if (SettingChecked(SetStatus)) wanted.Status = request.Status.substr(0, kRnqShortTextLimit);
@@ -106,20 +124,36 @@ TStatus Wanted(const TStatus& shown, const TStatus& request) {
   return wanted;
 }
 
-bool Set(TClient& slot, const TStatus& wanted, const TStatus& own, RnqLinkAnswer& answer) {
+// What became of one set.
+enum class SetOutcome {
+  kDone,
+  // R&Q answered, and nothing was written: the plug-in cannot read the texts the set would
+  // write over exactly, and would have lost the user's. The slot is left as it is this
+  // cycle, and the tray tip says why.
+  kTextsUnknown,
+  // Not known: the operation is marked as not answered.
+  kNotAnswered,
+};
+
+SetOutcome Set(TClient& slot, const TStatus& wanted, const TStatus& own, RnqLinkAnswer& answer) {
   RnqLinkRequest set;
   set.Operation = RnqLinkOperation::kSet;
   set.Wanted = XStatusOf(wanted);
   set.Own = XStatusOf(own);
-  if (!Ask(slot.StatusForm.Handle, set, answer) || answer.Outcome != RnqLinkOutcome::kDone)
-    return MarkClientUnanswered();
-  return true;
+  if (!Ask(slot.StatusForm.Handle, set, answer)) return SetOutcome::kNotAnswered;
+  if (answer.Outcome == RnqLinkOutcome::kDone) return SetOutcome::kDone;
+  if (answer.Outcome == RnqLinkOutcome::kTextsUnknown) {
+    slot.TextsRefused = true;
+    return SetOutcome::kTextsUnknown;
+  }
+  MarkClientUnanswered();
+  return SetOutcome::kNotAnswered;
 }
 
 // R&Q keeps texts for every picture. When the user picks another picture while the track
 // shows, the picture the track was written to would keep the track's texts for good: they
 // get the user's own back first, and the picture the user picked is made current again.
-// False when R&Q did not answer: nothing is adopted then.
+// False when R&Q did not answer or refused a set: nothing is adopted then.
 bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
   const TStatus& saved = slot.Saved[slot.SavedIndex];
   if (slot.LastSetUnknown || shown.Picture == slot.LastSet.Picture ||
@@ -127,7 +161,8 @@ bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
     return true;
   }
   RnqLinkAnswer answer;
-  return Set(slot, saved, saved, answer) && Set(slot, shown, shown, answer) &&
+  return Set(slot, saved, saved, answer) == SetOutcome::kDone &&
+         Set(slot, shown, shown, answer) == SetOutcome::kDone &&
          !StatusesDiffer(StatusOf(answer.Shown), shown);
 }
 
@@ -135,13 +170,19 @@ bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
 // the player ends first.
 void SetAsWanted(TClient& slot, const TStatus& wanted) {
   RnqLinkAnswer answer;
-  if (!Set(slot, wanted, slot.Saved[slot.SavedIndex], answer)) {
-    slot.LastSetUnknown = true;
-    return;
+  switch (Set(slot, wanted, slot.Saved[slot.SavedIndex], answer)) {
+    case SetOutcome::kDone:
+      // R&Q keeps texts cut to its own lengths: what it shows now is what was written.
+      slot.LastSet = StatusOf(answer.Shown);
+      slot.LastSetUnknown = false;
+      return;
+    case SetOutcome::kTextsUnknown:
+      // Nothing written: R&Q still shows LastSet.
+      return;
+    case SetOutcome::kNotAnswered:
+      slot.LastSetUnknown = true;
+      return;
   }
-  // R&Q keeps texts cut to its own lengths: what it shows now is what was written.
-  slot.LastSet = StatusOf(answer.Shown);
-  slot.LastSetUnknown = false;
 }
 
 }  // namespace
@@ -176,6 +217,8 @@ TStatus ReadThroughRnqLink(const TClient& slot) {
 }
 
 bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
+  // Only this cycle's refusal is told.
+  slot.TextsRefused = false;
   TStatus shown = ReadClientStatus(slot);
   if (!ClientAnswers()) return true;
   // As for the window drivers: what R&Q shows after a write it did not answer is that
@@ -186,10 +229,16 @@ bool WriteThroughRnqLink(TClient& slot, const TStatus& request) {
     if (!KeepPictureTexts(slot, shown)) return true;
     TakeAsUsersStatus(slot, shown);
   }
-  bool go =
-      SettingChecked(IfAny) || (SettingChecked(IfStatus) && ShowsReferenceStatus(shown.Status));
+  const bool go = GivingUsersStatusBack() || ConditionsAllowTrack(shown.Picture, shown.Status);
   const TStatus wanted = Wanted(shown, request);
   if (!go || !StatusesDiffer(shown, wanted)) return true;
   JournalAheadOfWrite(slot, wanted, [&slot, wanted] { SetAsWanted(slot, wanted); });
   return true;
+}
+
+bool AnyRnqTextsRefused() {
+  for (const TClient& slot : CurrentSettings.ClientSlots) {
+    if (slot.ProcessId != 0 && slot.TextsRefused) return true;
+  }
+  return false;
 }

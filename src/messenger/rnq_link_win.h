@@ -17,3 +17,7 @@ bool FindRnqLink(TClient& slot);
 // while ClientAnswers() holds is what R&Q shows.
 TStatus ReadThroughRnqLink(const TClient& slot);
 bool WriteThroughRnqLink(TClient& slot, const TStatus& request);
+// True when our plug-in in some R&Q refused the slot's last set because it cannot read the
+// texts the set would write over exactly: nothing was written there, and the next cycle tries
+// again.
+bool AnyRnqTextsRefused();

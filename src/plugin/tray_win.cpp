@@ -29,6 +29,8 @@ bool gBalloonMayShow = false;
 
 // What became of the last cycle's writes that the journal was to record ahead of them.
 JournalAhead gJournalAhead = JournalAhead::kRecorded;
+// Whether an R&Q refused the last cycle's set over texts our plug-in cannot read exactly.
+bool gRnqTextsRefused = false;
 
 // The third record version ends with guidItem; the record kept in the settings is that long.
 static_assert(offsetof(NOTIFYICONDATAA, guidItem) + sizeof(GUID) == kTrayIconDataSize,
@@ -182,9 +184,10 @@ void ShowTrayTip(const Text& text) {
   NotifyShell(NIM_MODIFY, record);
 }
 
-void ShowJournalAhead(JournalAhead outcome) {
-  if (outcome == gJournalAhead) return;
-  gJournalAhead = outcome;
+void ShowCycleOutcome(JournalAhead journal, bool rnqTextsRefused) {
+  if (journal == gJournalAhead && rnqTextsRefused == gRnqTextsRefused) return;
+  gJournalAhead = journal;
+  gRnqTextsRefused = rnqTextsRefused;
   ShowTrayTip(TrayTipText());
 }
 
@@ -194,5 +197,6 @@ Text TrayTipText() {
   if (PostingPaused) return PauseTipText();
   if (gJournalAhead == JournalAhead::kUnread) return NoticeText(Notice::JournalHeldTip, "");
   if (gJournalAhead == JournalAhead::kNotWritten) return NoticeText(Notice::JournalFailedTip, "");
+  if (gRnqTextsRefused) return NoticeText(Notice::RnqTextsRefusedTip, "");
   return Text();
 }

@@ -31,10 +31,13 @@ void ShowTrayTip(const Text& text);
 // The icon's one tip: that another player keeps the statuses, for as long as it does (the
 // pause of this copy changes nothing in the clients then); else that posting is paused;
 // else, while the cycles' writes are not made because the journal cannot record them, why;
-// else none.
+// else, while our plug-in in an R&Q refuses the cycle's set over texts it cannot read
+// exactly, that; else none.
 Text TrayTipText();
-// The outcome of a cycle's journal ahead of its writes: the tip changes with it.
-void ShowJournalAhead(JournalAhead outcome);
+// What became of a cycle's writes: the journal's outcome ahead of them, and whether an R&Q
+// refused its set over its texts. The tip changes with them, told once when they change, not
+// at every cycle that finds the same.
+void ShowCycleOutcome(JournalAhead journal, bool rnqTextsRefused);
 // False once no balloon can be showing: none was asked for since the last one was taken
 // down or the icon was added.
 bool TrayBalloonMayShow();

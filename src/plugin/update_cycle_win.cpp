@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "messenger/restore_journal_win.h"
+#include "messenger/rnq_link_win.h"
 #include "messenger/status_control.h"
 #include "plugin/apollo_commands.h"
 #include "plugin/gen_tunepost.h"
@@ -55,13 +56,15 @@ bool SessionEnding = false;
 
 // Every slot reads its client and decides; then one journal write records all the writes
 // decided on, and only then are they made. A pause picked meanwhile stops the writes not yet
-// made; a journal that cannot record them stops them all, and the tray tip says why.
+// made; a journal that cannot record them stops them all, and the tray tip says why, as it
+// does for an R&Q whose set was refused over its texts.
 void WriteIntoClients() {
   CycleWrites writes;
   for (TClient& slot : CurrentSettings.ClientSlots) {
     if (!PostingPaused && !CloseAwaited) ApplyStatus(slot, CurrentSettings.CurrentTexts);
   }
-  ShowJournalAhead(writes.CarryOut([] { return !PostingPaused && !CloseAwaited; }));
+  const JournalAhead journal = writes.CarryOut([] { return !PostingPaused && !CloseAwaited; });
+  ShowCycleOutcome(journal, AnyRnqTextsRefused());
 }
 
 // The cycle's work on the clients.

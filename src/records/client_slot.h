@@ -45,6 +45,9 @@ struct TClient {
   // may not be what was written, so LastSet is not known. The next reading takes what the
   // client then shows as LastSet, never as a change made by hand.
   bool LastSetUnknown = false;
+  // Set when our R&Q plug-in refused the cycle's set because it cannot read the texts the set
+  // would write over exactly (R&Q answered; nothing was written): the tray tip says so.
+  bool TextsRefused = false;
   // The client's executable, as the slot was filled: a client found again after a crash is
   // the same program under the same account.
   ::Text ExecutablePath;

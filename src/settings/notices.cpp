@@ -82,6 +82,11 @@ const struct {
     {Notice::JournalFailedTip,
      "Tunepost Open: статус не изменён, не удалось записать журнал восстановления",
      "Tunepost Open: status not changed, the restore journal could not be written"},
+    {Notice::RnqTextsRefusedTip,
+     "Tunepost Open: статус R&Q оставлен как есть — в тексте символы вне кодировки или нет "
+     "картинки",
+     "Tunepost Open: R&Q status left as it is - its text has characters outside the code "
+     "page, or no picture"},
 };
 
 }  // namespace

@@ -46,6 +46,10 @@ enum class Notice {
   // program, or the journal could not be written.
   JournalHeldTip,
   JournalFailedTip,
+  // The tray tip while our plug-in in R&Q refuses the cycle's set because it cannot read the
+  // texts the set would write over exactly (characters the code page lacks, picture 0's
+  // hidden texts): that R&Q keeps its status, and the next cycle tries again.
+  RnqTextsRefusedTip,
 };
 
 // The title of the plug-in's message boxes.

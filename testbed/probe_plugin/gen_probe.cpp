@@ -14,6 +14,7 @@
 #include <string>
 
 #include "log_text.h"
+#include "messenger/rnq_link.h"
 #include "player_ipc.h"
 #include "plugin_record.h"
 
@@ -40,6 +41,9 @@ struct ProbeOptions {
   UINT trayIcon = 0;       // at init, a tray icon with this id on the main window
   bool trayReadd = false;  // add that icon again when "TaskbarCreated" comes
   int commandIds = 0;      // at init, ask the player for this many command ids
+  // at init, a window of our R&Q plug-in's link class in the player's own process that
+  // answers every request claiming this many bytes and carrying none (0: no such window)
+  DWORD forgeRnqLink = 0;
 };
 
 HINSTANCE g_self = nullptr;
@@ -52,6 +56,7 @@ HHOOK g_lateHook = nullptr;
 UINT g_taskbarCreated = 0;
 int g_ticks = 0;
 int g_timer100Ticks = 0;
+HWND g_forgedLink = nullptr;
 
 int Init();
 void Config();
@@ -108,6 +113,35 @@ void ReadOptions() {
   g_options.trayIcon = GetPrivateProfileIntA("probe", "tray", 0, ini);
   g_options.trayReadd = GetPrivateProfileIntA("probe", "tray_readd", 0, ini) != 0;
   g_options.commandIds = static_cast<int>(GetPrivateProfileIntA("probe", "command_ids", 0, ini));
+  g_options.forgeRnqLink = GetPrivateProfileIntA("probe", "forge_rnq_link", 0, ini);
+}
+
+// In the same process a message's pointers pass as they are: the answer reaches the module
+// with the claimed count and no bytes behind it, as no other process can send it.
+LRESULT CALLBACK ForgedLinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* request = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (message != WM_COPYDATA || request->dwData != kRnqLinkRequestTag)
+    return DefWindowProcA(window, message, wParam, lParam);
+  COPYDATASTRUCT answer{};
+  answer.dwData = kRnqLinkReplyTag;
+  answer.cbData = g_options.forgeRnqLink;
+  answer.lpData = nullptr;
+  Write("forged answer bytes=" + std::to_string(answer.cbData));
+  const LRESULT taken = SendMessageA(reinterpret_cast<HWND>(wParam), WM_COPYDATA, 0,
+                                     reinterpret_cast<LPARAM>(&answer));
+  Write("forged answer taken=" + std::to_string(taken));
+  return TRUE;
+}
+
+void MakeForgedLink() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = ForgedLinkProc;
+  windowClass.hInstance = g_self;
+  windowClass.lpszClassName = kRnqLinkWindowClass;
+  RegisterClassA(&windowClass);
+  g_forgedLink = CreateWindowExA(0, kRnqLinkWindowClass, "C:\\R&Q\\Accounts\\777777\\", WS_POPUP, 0,
+                                 0, 0, 0, nullptr, nullptr, g_self, nullptr);
+  Write(std::string("forged link ") + (g_forgedLink ? "made" : "failed"));
 }
 
 void ReportTags(const char* path) {
@@ -348,6 +382,7 @@ int Init() {
     if (g_options.timer100)
       SetTimer(Host(), standin::kFullscreenClosedTimer, kTimer100Ms, Timer100);
     if (g_options.trayIcon) AddTrayIcon();
+    if (g_options.forgeRnqLink) MakeForgedLink();
   } catch (...) {
   }
   return 0;
@@ -374,6 +409,8 @@ void Quit() {
     if (g_lateHook) UnhookWindowsHookEx(g_lateHook);
     g_lateHook = nullptr;
     if (g_options.trayIcon) RemoveTrayIcon();
+    if (g_forgedLink) DestroyWindow(g_forgedLink);
+    g_forgedLink = nullptr;
     Write(std::string("quit procedure=") + Unsubclass());
   } catch (...) {
   }

@@ -70,4 +70,46 @@ TEST(DriverRules, TheConditionsReferenceIsTheCaptionsBracketedText) {
   EXPECT_FALSE(ShowsReferenceStatus(""));
 }
 
+// The conditions under which the track is written over what a client shows, and the
+// give-backs no condition holds back.
+TEST(DriverRules, ConditionsForTheTrackAndNoneForAGiveBack) {
+  CurrentSettings.Captions[IfStatus] = "= [Слушаю]";
+  const struct {
+    bool ifAny, ifPicture, ifStatus;
+    int32_t picture;
+    const char* status;
+    bool allowed;
+  } cases[] = {
+      {true, false, false, 5, "Дома", true},
+      // A client with no picture shows no texts: "any status" writes none.
+      {true, false, false, 0, "Дома", false},
+      {false, true, false, 11, "Дома", true},
+      {false, true, false, 5, "Дома", false},
+      {false, false, true, 0, "слушаю", true},
+      {false, false, true, 5, "Дома", false},
+      {false, true, true, 5, "Слушаю", true},
+      {false, false, false, 11, "Слушаю", false},
+  };
+  for (const auto& c : cases) {
+    CurrentSettings.Values[IfAny] = FlagText(c.ifAny);
+    CurrentSettings.Values[IfPicture] = FlagText(c.ifPicture);
+    CurrentSettings.Values[IfStatus] = FlagText(c.ifStatus);
+    EXPECT_EQ(ConditionsAllowTrack(c.picture, c.status), c.allowed)
+        << c.ifAny << c.ifPicture << c.ifStatus << " " << c.picture << " " << c.status;
+  }
+
+  const struct {
+    bool playing;
+    int32_t restoreDepth;
+    bool givingBack;
+  } moments[] = {{true, 0, false}, {false, 0, true}, {true, 1, true}, {false, 2, true}};
+  for (const auto& m : moments) {
+    CurrentSettings.Playing = m.playing;
+    CurrentSettings.RestoreDepth = m.restoreDepth;
+    EXPECT_EQ(GivingUsersStatusBack(), m.givingBack) << m.playing << " " << m.restoreDepth;
+  }
+  CurrentSettings.Playing = false;
+  CurrentSettings.RestoreDepth = 0;
+}
+
 }  // namespace

@@ -109,4 +109,22 @@ TEST(RnqLink, TextsAreBoundedBothWays) {
   EXPECT_FALSE(DecodeRnqLinkRequest(bytes, read));
 }
 
+// The module refuses unread an answer longer than kRnqLinkAnswerLimit: the longest answer
+// the plug-in can send, both texts at their limit, must still fit, and one byte more is no
+// answer at all.
+TEST(RnqLink, TheLongestAnswerFitsTheAnswerLimit) {
+  RnqLinkAnswer answer;
+  answer.Operation = RnqLinkOperation::kRead;
+  answer.Outcome = RnqLinkOutcome::kDone;
+  answer.Shown.Picture = 43;
+  answer.Shown.Short.assign(kRnqLinkTextLimit + 1, 's');
+  answer.Shown.Long.assign(kRnqLinkTextLimit + 1, 'l');
+  std::string bytes = EncodeRnqLinkAnswer(answer);
+  EXPECT_EQ(bytes.size(), kRnqLinkAnswerLimit);
+  RnqLinkAnswer read;
+  EXPECT_TRUE(DecodeRnqLinkAnswer(bytes, read));
+  bytes.push_back('x');
+  EXPECT_FALSE(DecodeRnqLinkAnswer(bytes, read));
+}
+
 }  // namespace

@@ -1,9 +1,8 @@
 // The plug-in's own texts in each language: a translation fills the same placeholders in the
 // same order, and the language in use follows the name the settings keep.
-#include "script/messages.h"
-
 #include <gtest/gtest.h>
 
+#include "script/messages.h"
 #include "settings/notices.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST_F(Languages, EveryTranslationFillsTheSamePlaceholders) {
     EXPECT_NE(russian, english) << n;
     EXPECT_EQ(Placeholders(russian), Placeholders(english)) << n;
   }
-  for (int n = 0; n <= static_cast<int>(Notice::PausedTip); ++n) {
+  for (int n = 0; n <= static_cast<int>(Notice::RnqTextsRefusedTip); ++n) {
     const Notice notice = static_cast<Notice>(n);
     const std::string russian = In(MessageLanguage::kRussian, notice);
     const std::string english = In(MessageLanguage::kEnglish, notice);

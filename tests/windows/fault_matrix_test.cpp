@@ -619,11 +619,8 @@ class JournalCannotRecord : public FaultMatrix {
  protected:
   // The last tip the module set on its tray icon, as the player logged it (quoted).
   std::string LastTip() const {
-    std::string tip = "(no tip)";
-    for (const std::string& line : session_.Log()) {
-      if (StartsWith(line, "tray tip ")) tip = line.substr(line.find(" text=") + 6);
-    }
-    return tip;
+    const Lines tips = TrayTips(session_);
+    return tips.empty() ? "(no tip)" : tips.back();
   }
   void ExpectNoWriteUntil(const std::function<void()>& release, const std::string& tip) {
     playerOptions_ = "--log-tray-tips";

@@ -28,12 +28,14 @@ TEST_F(RnqDriver, CompatibleWriteOnAHiddenForm) {
   Set(Compatible, true);
   Set(SetStatus, true);
   EXPECT_TRUE(WriteRnqStatus(slot_, Request("%Status, длинный текст больше двадцати", "b")));
-  ExpectInOrder(rnq_->Log(), {"click target=form x=20 y=50", "key target=form action=down key=13",
-                              "syscommand target=form command=SC_CLOSE",
-                              "settext target=short text=\"%25Status, длинный текст больше двадцати\"",
-                              "settext target=long text=\"b\"", "key target=form action=down key=13",
-                              "syscommand target=form command=SC_CLOSE"});
-  EXPECT_EQ(WindowText(slot_.Controls[kControlShortText].Handle), "%Status, длинный текст больше двадцати");
+  ExpectInOrder(rnq_->Log(),
+                {"click target=form x=20 y=50", "key target=form action=down key=13",
+                 "syscommand target=form command=SC_CLOSE",
+                 "settext target=short text=\"%25Status, длинный текст больше двадцати\"",
+                 "settext target=long text=\"b\"", "key target=form action=down key=13",
+                 "syscommand target=form command=SC_CLOSE"});
+  EXPECT_EQ(WindowText(slot_.Controls[kControlShortText].Handle),
+            "%Status, длинный текст больше двадцати");
 }
 
 TEST_F(RnqDriver, NothingToChangeOrNoConditionSendsNothing) {
@@ -42,10 +44,32 @@ TEST_F(RnqDriver, NothingToChangeOrNoConditionSendsNothing) {
   EXPECT_TRUE(WriteRnqStatus(slot_, Request("A", "B")));
   Set(IfAny, false);
   EXPECT_TRUE(WriteRnqStatus(slot_, Request("x", "y")));
+  // Giving back what the client shows already changes nothing.
   CurrentSettings.RestoreDepth = 1;
-  EXPECT_TRUE(WriteRnqStatus(slot_, Request("x", "y")));
+  EXPECT_TRUE(WriteRnqStatus(slot_, Request("A", "B")));
   CurrentSettings.RestoreDepth = 0;
   EXPECT_EQ(CountLines(rnq_->Log(), "settext"), 0u);
+}
+
+// No condition holds back the user's status given back, by a restore or while the player is
+// stopped: the track the plug-in wrote may itself have made the conditions false.
+TEST_F(RnqDriver, NoConditionHoldsBackAGiveBack) {
+  Start("--status a --status2 b");
+  Set(SetStatus, true);
+  Set(IfAny, false);
+  const struct {
+    bool playing;
+    int32_t restoreDepth;
+    const char* status;
+  } moments[] = {{true, 1, "restored"}, {false, 0, "stopped"}};
+  for (const auto& m : moments) {
+    CurrentSettings.Playing = m.playing;
+    CurrentSettings.RestoreDepth = m.restoreDepth;
+    EXPECT_TRUE(WriteRnqStatus(slot_, Request(m.status, "b")));
+    EXPECT_EQ(WindowText(slot_.Controls[kControlShortText].Handle), m.status);
+  }
+  CurrentSettings.Playing = true;
+  CurrentSettings.RestoreDepth = 0;
 }
 
 TEST_F(RnqDriver, AFormOnScreenGetsTheTextsButNoEnter) {

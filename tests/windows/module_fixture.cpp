@@ -42,6 +42,14 @@ void CloseInOrder(StandinSession& player) {
       << "journal left";
 }
 
+Lines TrayTips(const StandinSession& player) {
+  Lines tips;
+  for (const std::string& line : player.Log()) {
+    if (StartsWith(line, "tray tip ")) tips.push_back(line.substr(line.find(" text=") + 6));
+  }
+  return tips;
+}
+
 std::unique_ptr<ClientProcess> StartQip(const std::string& account, const std::string& options) {
   return std::unique_ptr<ClientProcess>(
       new ClientProcess(QIP_EXE, TestFolder("qip" + account), "qip.exe",

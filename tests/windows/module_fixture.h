@@ -51,6 +51,9 @@ void AwaitCycles(const StandinSession& player, size_t more);
 std::string JournalPath(const StandinSession& player);
 // A close in order leaves nothing to give back, and so no journal.
 void CloseInOrder(StandinSession& player);
+// The tips the module set on its tray icon, in order and quoted, as a player started with
+// --log-tray-tips logged them.
+Lines TrayTips(const StandinSession& player);
 
 // A stand-in QIP of the account, started with the user's status and the options.
 std::unique_ptr<ClientProcess> StartQip(const std::string& account,

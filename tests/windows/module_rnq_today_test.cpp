@@ -6,11 +6,15 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "client_process.h"
 #include "dialog_driver.h"
+#include "messenger/rnq_link.h"
 #include "module_fixture.h"
 #include "standin_session.h"
 #include "xstatus_profile.h"
@@ -20,6 +24,9 @@
 #endif
 #ifndef RNQ_PLUGIN_DLL
 #error "RNQ_PLUGIN_DLL must name our R&Q plug-in"
+#endif
+#ifndef PROBE_DLL
+#error "PROBE_DLL must name the stand-in player's probe plug-in"
 #endif
 #ifndef RNQ_TODAY_TEST_PLUGIN
 #error "RNQ_TODAY_TEST_PLUGIN must name the stand-in's test plug-in"
@@ -160,6 +167,138 @@ bool Holds(const Lines& profile, const std::string& line) {
   }
   return false;
 }
+
+// How a stand-in link window answers the module's requests.
+enum class LinkAnswers {
+  // As our plug-in does with an R&Q that takes every set.
+  kAsThePlugIn,
+  // Reads answered; every set refused, as our plug-in refuses one over texts it cannot read
+  // exactly.
+  kTextsUnknown,
+  // Forged, as no plug-in answers: a byte count claimed with no bytes (one a player can
+  // allocate, and one it cannot), more bytes than any answer has, and bytes that are no
+  // answer.
+  kClaimWithoutBytes,
+  kHugeClaimWithoutBytes,
+  kOversize,
+  kGarbage,
+};
+
+// A window of our R&Q plug-in's class in the test's own process, with no R&Q behind it: a
+// thread of its own answers the module's requests as the test says at the moment.
+class FakeRnqLink {
+ public:
+  FakeRnqLink(const Shown& shown, LinkAnswers answers) : answers_(answers) {
+    shown_.Picture = shown.picture;
+    shown_.Short = shown.status;
+    shown_.Long = shown.status2;
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, &FakeRnqLink::Run, this, 0, nullptr);
+    WaitForSingleObject(ready_, kWaitMs);
+  }
+  ~FakeRnqLink() {
+    if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+    WaitForSingleObject(thread_, kWaitMs);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+  }
+  FakeRnqLink(const FakeRnqLink&) = delete;
+  FakeRnqLink& operator=(const FakeRnqLink&) = delete;
+
+  bool made() const { return window_ != nullptr; }
+  void Answer(LinkAnswers answers) { answers_ = answers; }
+  size_t Requests() const { return requests_; }
+  size_t Sets() const { return sets_; }
+  Shown State() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Shown{shown_.Picture, shown_.Short, shown_.Long};
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    static_cast<FakeRnqLink*>(self)->Pump();
+    return 0;
+  }
+  void Pump() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &FakeRnqLink::Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kRnqLinkWindowClass;
+    RegisterClassA(&windowClass);
+    // Hidden and top-level, named after the account's folder, as our plug-in makes it.
+    window_ = CreateWindowExA(0, kRnqLinkWindowClass, "C:\\R&Q\\Accounts\\777777\\", WS_POPUP, 0, 0,
+                              0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetEvent(ready_);
+    MSG message;
+    while (window_ && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    UnregisterClassA(kRnqLinkWindowClass, windowClass.hInstance);
+  }
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<FakeRnqLink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (message != WM_COPYDATA || self == nullptr || data->dwData != kRnqLinkRequestTag)
+      return DefWindowProcA(window, message, wParam, lParam);
+    RnqLinkRequest request;
+    if (!DecodeRnqLinkRequest(std::string(static_cast<const char*>(data->lpData), data->cbData),
+                              request)) {
+      return FALSE;
+    }
+    self->Reply(reinterpret_cast<HWND>(wParam), request);
+    return TRUE;
+  }
+  void Reply(HWND module, const RnqLinkRequest& request) {
+    ++requests_;
+    if (request.Operation == RnqLinkOperation::kSet) ++sets_;
+    switch (answers_.load()) {
+      case LinkAnswers::kAsThePlugIn:
+      case LinkAnswers::kTextsUnknown:
+        return Send(module, EncodeRnqLinkAnswer(AnswerTo(request)));
+      case LinkAnswers::kClaimWithoutBytes:
+        return Send(module, nullptr, 16u << 20);
+      case LinkAnswers::kHugeClaimWithoutBytes:
+        return Send(module, nullptr, 0x7FFFFFF0u);
+      case LinkAnswers::kOversize:
+        return Send(module, std::string(1u << 20, '\x02'));
+      case LinkAnswers::kGarbage:
+        return Send(module, std::string("\x01\x01\xFF\xFF\xFFgarbage"));
+    }
+  }
+  RnqLinkAnswer AnswerTo(const RnqLinkRequest& request) {
+    RnqLinkAnswer answer;
+    answer.Operation = request.Operation;
+    answer.Number = request.Number;
+    answer.Outcome = RnqLinkOutcome::kDone;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (request.Operation == RnqLinkOperation::kSet && answers_ == LinkAnswers::kTextsUnknown) {
+      answer.Outcome = RnqLinkOutcome::kTextsUnknown;
+      return answer;
+    }
+    if (request.Operation == RnqLinkOperation::kSet) shown_ = request.Wanted;
+    answer.Shown = shown_;
+    return answer;
+  }
+  static void Send(HWND module, const std::string& bytes) {
+    Send(module, bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
+  static void Send(HWND module, const void* bytes, DWORD count) {
+    COPYDATASTRUCT data{};
+    data.dwData = kRnqLinkReplyTag;
+    data.cbData = count;
+    data.lpData = const_cast<void*>(bytes);
+    SendMessageA(module, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  }
+
+  std::atomic<LinkAnswers> answers_;
+  std::atomic<size_t> requests_{0};
+  std::atomic<size_t> sets_{0};
+  std::mutex mutex_;
+  RnqXStatus shown_;
+  HANDLE ready_ = nullptr;
+  HANDLE thread_ = nullptr;
+  std::atomic<HWND> window_{nullptr};
+};
 
 class ModuleWithRnqToday : public ModuleInPlayerTest {
  protected:
@@ -497,6 +636,122 @@ TEST_F(ModuleWithRnqToday, QipOlderRnqAndRnqOfTodayAtOnce) {
     EXPECT_NE(confirms.back().find("status=\"Дома\" status2=\"Вернусь к вечеру\""),
               std::string::npos)
         << confirms.back();
+  }
+}
+
+// With "status is" as the only condition, the track itself makes the condition false: the
+// stop and the switch-off give the user's status back all the same, in R&Q of today, in an
+// older R&Q and in QIP.
+TEST_F(ModuleWithRnqToday, WithStatusIsAsTheConditionEveryClientGetsItsStatusBack) {
+  constexpr int kEnable = 1000;
+  WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini",
+             std::string(kPostingSettings) +
+                 "IfStatus.Value=1\r\nIfAny.Value=0\r\n"
+                 "IfStatus.Caption=Установлен статус = [Дома]\r\n");
+  auto qip = StartQip("112");
+  ClientProcess older(RNQ_EXE, TestFolder("rnq"), "rnq.exe", kUsersOptions);
+  RnqToday today(kRnqUsersOptions);
+  const auto showTrack = [&] {
+    return today.State() == kTrack &&
+           LastConfirm(*qip).find(kTrackConfirmTail) != std::string::npos &&
+           LastConfirm(older).find(kTrackConfirmTail) != std::string::npos;
+  };
+  const auto showUsers = [&] {
+    return today.State() == kUsers && LastConfirm(*qip) == kUsersQipConfirm &&
+           LastConfirm(older) == kUsersRnqConfirm;
+  };
+  const auto shown = [&] {
+    return "R&Q of today " + ::testing::PrintToString(today.State()) + "; QIP " +
+           LastConfirm(*qip) + "; older R&Q " + LastConfirm(older);
+  };
+  Play();
+  ASSERT_TRUE(WaitUntil(showTrack)) << shown();
+  session_.Send("stop\n");
+  EXPECT_TRUE(WaitUntil(showUsers)) << "after the stop: " << shown();
+  session_.Send("play\n");
+  ASSERT_TRUE(WaitUntil(showTrack)) << shown();
+  session_.Send("config\n");
+  DialogView view{WaitForDialog(kDialogTitle)};
+  ASSERT_NE(view.dialog, nullptr);
+  view.Click(kEnable);
+  view.Click(IDOK);
+  ASSERT_TRUE(WaitUntilGone(view.dialog));
+  EXPECT_TRUE(WaitUntil(showUsers)) << "after the switch-off: " << shown();
+  Close();
+}
+
+// Our plug-in refuses a set when it cannot read exactly the texts the set would write over:
+// that R&Q keeps its status, the tray tip says why (once, not at every cycle), each cycle
+// tries again, and once a set is taken the track shows, the tip goes, and the close gives
+// the user's status back.
+TEST_F(ModuleWithRnqToday, ASetRefusedOverItsTextsIsToldInTheTipAndTriedAgain) {
+  const std::string refused =
+      "\"Tunepost Open: статус R&Q оставлен как есть — в тексте символы вне кодировки или нет "
+      "картинки\"";
+  playerOptions_ = "--log-tray-tips";
+  FakeRnqLink link(kUsers, LinkAnswers::kTextsUnknown);
+  ASSERT_TRUE(link.made());
+  Play();
+  AwaitCycles(3);
+  EXPECT_GE(link.Sets(), 2u) << "not tried again";
+  EXPECT_EQ(link.State(), kUsers);
+  Lines tips = TrayTips(session_);
+  ASSERT_FALSE(tips.empty());
+  EXPECT_EQ(tips.back(), refused);
+  EXPECT_EQ(std::count(tips.begin(), tips.end(), refused), 1) << "told more than once";
+  link.Answer(LinkAnswers::kAsThePlugIn);
+  EXPECT_TRUE(WaitUntil([&] { return link.State() == kTrack; })) << link.State();
+  EXPECT_TRUE(WaitUntil([&] { return TrayTips(session_).back() == "\"\""; })) << "the tip stayed";
+  Close();
+  EXPECT_EQ(link.State(), kUsers);
+}
+
+// Answers no plug-in sends, from a window of our plug-in's class: the module takes none of
+// them and throws nothing into the player, which goes on; that "R&Q" is never written to, and
+// QIP gets the track and, at the close, the user's status back.
+TEST_F(ModuleWithRnqToday, ForgedAnswersAreRefusedAndThePlayerGoesOn) {
+  auto qip = StartQip("113");
+  FakeRnqLink link(kUsers, LinkAnswers::kClaimWithoutBytes);
+  ASSERT_TRUE(link.made());
+  Play();
+  EXPECT_TRUE(WaitUntil([&] {
+    return LastConfirm(*qip).find(kTrackConfirmTail) != std::string::npos;
+  })) << "the track never came";
+  for (LinkAnswers forged : {LinkAnswers::kClaimWithoutBytes, LinkAnswers::kHugeClaimWithoutBytes,
+                             LinkAnswers::kOversize, LinkAnswers::kGarbage}) {
+    SCOPED_TRACE(static_cast<int>(forged));
+    link.Answer(forged);
+    const size_t asked = link.Requests();
+    AwaitCycles(2);
+    EXPECT_GT(link.Requests(), asked) << "the module stopped asking";
+  }
+  EXPECT_EQ(link.Sets(), 0u);
+  Close();
+  EXPECT_EQ(LastConfirm(*qip), kUsersQipConfirm);
+}
+
+// An answer that claims bytes it does not carry reaches the module only from its own process
+// (another plug-in's window of our link class), where pointers pass as they are: the module
+// refuses it unread and throws nothing into the player, which goes on; QIP gets the track,
+// and the close gives its status back.
+TEST_F(ModuleWithRnqToday, AnAnswerClaimingBytesItLacksLeavesThePlayerRunning) {
+  session_.AddPlugin(PROBE_DLL, "gen_probe.dll");
+  const std::string probeLog = session_.plugins() + "\\gen_probe.dll.out";
+  // A count the player could allocate, and one it cannot.
+  for (DWORD claim : {16u << 20, 0x7FFFFFF0u}) {
+    SCOPED_TRACE(claim);
+    WriteBytes(session_.plugins() + "\\gen_probe.dll.ini",
+               "[probe]\r\nquiet=1\r\nforge_rnq_link=" + std::to_string(claim) + "\r\n");
+    DeleteFileA(probeLog.c_str());
+    auto qip = StartQip("114");
+    Play();
+    EXPECT_TRUE(WaitUntil([&] {
+      return LastConfirm(*qip).find(kTrackConfirmTail) != std::string::npos;
+    })) << "the track never came";
+    AwaitCycles(2);
+    Close();
+    EXPECT_EQ(LastConfirm(*qip), kUsersQipConfirm);
+    EXPECT_GE(CountLines(ReadLines(probeLog), "forged answer taken=0"), 2u);
   }
 }
 
