@@ -161,6 +161,20 @@ bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
     return true;
   }
   RnqLinkAnswer answer;
+  // The pick as it stands, which changes nothing in R&Q, first: when the plug-in cannot read
+  // its texts exactly (no picture, letters the code page lacks), the pick could not be made
+  // current again once the other picture had its texts back. The pick stays then, and the
+  // picture the track was written to stays with the plug-in, which holds it written down and
+  // gives it back when it can.
+  switch (Set(slot, shown, shown, answer)) {
+    case SetOutcome::kTextsUnknown:
+      slot.TextsRefused = false;
+      return true;
+    case SetOutcome::kNotAnswered:
+      return false;
+    case SetOutcome::kDone:
+      break;
+  }
   return Set(slot, saved, saved, answer) == SetOutcome::kDone &&
          Set(slot, shown, shown, answer) == SetOutcome::kDone &&
          !StatusesDiffer(StatusOf(answer.Shown), shown);

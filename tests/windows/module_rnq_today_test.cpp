@@ -591,6 +591,25 @@ TEST_F(ModuleWithRnqToday, PictureZeroIsNeverSetWithTextsNotReadExactly) {
   EXPECT_TRUE(Holds(profile, ProfileLine(0, "Дома", "Вернусь к вечеру")));
 }
 
+// The user picks no picture while the track shows, on an account with a password (R&Q's
+// profile is encrypted): picture 0's texts are hidden from plug-ins, so once picture 5 had
+// its texts back picture 0 could not be made current again. The pick stays the user's, the
+// track is not written again, and what picture 5 is owed stays written down.
+TEST_F(ModuleWithRnqToday, PickingNoPictureDuringTheMusicKeepsNoPicture) {
+  RnqToday rnq(kRnqUsersOptions + std::string(" --password secret"));
+  ASSERT_TRUE(rnq.process().Run("xstatus 0\nxshort Нет меня\nxlong Ушёл в магазин\nxstatus 5\n"));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  ASSERT_TRUE(rnq.process().Run("xstatus 0\n"));
+  const Shown noPicture{0, "Нет меня", "Ушёл в магазин"};
+  AwaitCycles(3);
+  EXPECT_EQ(rnq.State(), noPicture);
+  Close();
+  EXPECT_EQ(rnq.State(), noPicture);
+  EXPECT_NE(GetFileAttributesA(rnq.AccountFile("tunepost_rnq.owed").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+}
+
 // Builds from 2019 on have no extended status; an R&Q without our plug-in has its status
 // form only while the user has it open, and that form is the user's: neither is written
 // to, and nothing is typed into the open form.
