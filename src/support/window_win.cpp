@@ -1,6 +1,7 @@
 // Reading windows of other processes, and collecting them under filters.
 #include "support/window_win.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -96,7 +97,8 @@ std::vector<HWND> TopLevelOfClasses(const Text& classFilter) {
     for (int i = 0; i < kMaxTopLevelOfClass; ++i) {
       window = FindWindowExA(nullptr, window, className.c_str(), nullptr);
       if (window == nullptr) break;
-      found.push_back(window);
+      // A window that moved in the order meanwhile may come twice.
+      if (std::find(found.begin(), found.end(), window) == found.end()) found.push_back(window);
     }
     start = end + 1;
   }
@@ -117,10 +119,15 @@ BOOL CALLBACK CollectFound(HWND h, LPARAM data) {
   return TRUE;
 }
 
-// The windows of the filter's classes in the order of the top-level walk.
+// The windows of the filter's classes. The system's order of the top-level windows decides
+// only which of them are listed when more than the list holds are found; only then are they
+// put in that order, by a walk that costs Wine a request for every window on the desktop.
 void CollectTopLevelByClass(TWindowsAr& list) {
   const std::vector<HWND> found = TopLevelOfClasses(list.ClassFilter);
-  if (found.empty()) return;
+  if (found.size() <= static_cast<size_t>(kMaxListedWindows)) {
+    for (HWND window : found) list.Windows[list.Count++] = window;
+    return;
+  }
   ClassWalk walk{&list, &found};
   EnumWindows(CollectFound, reinterpret_cast<LPARAM>(&walk));
 }
