@@ -29,12 +29,15 @@ median_cpu() {
 }
 
 # The folder the cycle benchmark runs in: the clients (QIP keeps its profiles beside
-# itself), the module with DelayV 0 so that cycles follow each other at the timer's
+# itself; the R&Q of today runs as today\R&Q.exe with our R&Q plug-in in its plugins
+# folder), the module with DelayV 0 so that cycles follow each other at the timer's
 # shortest interval, the playlist, and an empty command file for the clients.
 prepare_cycle_run() {
   rm -rf "$cycle_run"
-  mkdir -p "$cycle_run/Plugins"
+  mkdir -p "$cycle_run/Plugins" "$cycle_run/today/plugins"
   cp "$win_dir/testbed/qip/qip.exe" "$win_dir/testbed/rnq/rnq.exe" "$cycle_dir/cycle_bench.exe" "$cycle_run/"
+  cp "$win_dir/testbed/rnq_today/rnq_today.exe" "$cycle_run/today/R&Q.exe"
+  cp "$win_dir/src/rnq_plugin/tunepost_rnq.dll" "$cycle_run/today/plugins/"
   cp "$module" "$cycle_run/Plugins/"
   printf '[ICQ client status_Russian]\r\nDelayV.Value=0\r\n' >"$cycle_run/Plugins/gen_tunepost.dll.ini"
   cp "$top/bench/cycle/bench.playlist" "$cycle_run/"
@@ -72,7 +75,8 @@ lua=$(median_cpu LuaTick)
 awk -v a="$tick" -v b="$lua" 'BEGIN { printf "== (a)/(b): engine tick %.0f ns / Lua tick %.0f ns = %.2f\n", a, b, a / b }'
 
 step "configure Windows build" configure_win
-step "build the module and the cycle benchmark" quiet ninja -C "$win_dir" -j "$jobs" gen_tunepost cycle_bench qip rnq
+step "build the module and the cycle benchmark" quiet ninja -C "$win_dir" -j "$jobs" gen_tunepost cycle_bench qip rnq \
+  rnq_today tunepost_rnq
 echo "== module: gen_tunepost.dll $(stat -c %s "$module") bytes"
 step "prepare the Wine prefix" wine_prefix
 step "prepare the cycle benchmark" prepare_cycle_run

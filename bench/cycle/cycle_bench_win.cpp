@@ -1,9 +1,11 @@
 // cycle_bench: the whole update cycle under Wine. The real module runs in the bench's own
 // host (the stand-in player's window and answers) with 0, 1, 3 and 21 stand-in clients, on
-// the same track and on track changes; for each it prints the messages every client
-// receives per cycle, the player thread's and the wine server's CPU per cycle (less the
-// host alone), the wall time of a cycle, and how long a message posted to the player waits
-// while cycles run. bench.sh prepares the folder and pins every process to one processor.
+// the same track and on track changes, and with the R&Q of today (our plug-in in its process)
+// alone and beside the others; for each it prints the messages every client receives per
+// cycle (the R&Q of today: what the plug-in asked of it, from its log), the player thread's and the
+// wine server's CPU per cycle (less the host alone), the wall time of a cycle, and how long a
+// message posted to the player waits while cycles run. bench.sh prepares the folder and pins every
+// process to one processor.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,18 +32,34 @@ struct Options {
 };
 
 struct Configuration {
-  int qips, rnqs;
+  int qips, rnqs, todays;
 };
 
-// None, one QIP, a few of both kinds, and as many as there are client slots (21).
-const Configuration kConfigurations[] = {{0, 0}, {1, 0}, {2, 1}, {15, 6}};
+// None, one QIP, a few of the older kinds, as many as there are client slots (21); then an
+// R&Q of today alone, and one beside a QIP and an older R&Q.
+const Configuration kConfigurations[] = {{0, 0, 0},  {1, 0, 0}, {2, 1, 0},
+                                         {15, 6, 0}, {0, 0, 1}, {1, 1, 1}};
+constexpr int kKinds = sizeof kClientKinds / sizeof kClientKinds[0];
+
+const char* KindName(ClientKind kind) {
+  switch (kind) {
+    case ClientKind::kQip:
+      return "QIP";
+    case ClientKind::kRnq:
+      return "R&Q";
+    case ClientKind::kRnqToday:
+      break;
+  }
+  return "R&Q today";
+}
 
 // Cycles that fill the slots and make the first writes before anything is timed.
 const PhaseLength kWarmUp = {3, 0};
 
 struct RunFigures {
   PhaseFigures steady, change, steadyWaits, changeWaits;
-  MessageCounts qipSteady, qipChange, rnqSteady, rnqChange;
+  // By client kind, in the order of kClientKinds.
+  MessageCounts steadyCounts[kKinds], changeCounts[kKinds];
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -94,15 +112,16 @@ RunFigures MeasureRun(BenchHost& host, const ClientSet* clients, const Options& 
     figures.clientsCpuMs = before < 0 || after < 0 ? -1 : after - before;
     return figures;
   };
-  MessageCounts qip = counts(ClientKind::kQip), rnq = counts(ClientKind::kRnq);
+  MessageCounts before[kKinds];
+  for (int k = 0; k < kKinds; ++k) before[k] = counts(kClientKinds[k]);
   run.steady = timed(Track::kSteady);
-  run.qipSteady = Difference(counts(ClientKind::kQip), qip);
-  run.rnqSteady = Difference(counts(ClientKind::kRnq), rnq);
-  qip = counts(ClientKind::kQip);
-  rnq = counts(ClientKind::kRnq);
+  for (int k = 0; k < kKinds; ++k) {
+    run.steadyCounts[k] = Difference(counts(kClientKinds[k]), before[k]);
+    before[k] = counts(kClientKinds[k]);
+  }
   run.change = timed(Track::kChange);
-  run.qipChange = Difference(counts(ClientKind::kQip), qip);
-  run.rnqChange = Difference(counts(ClientKind::kRnq), rnq);
+  for (int k = 0; k < kKinds; ++k)
+    run.changeCounts[k] = Difference(counts(kClientKinds[k]), before[k]);
   run.steadyWaits = host.Run(Track::kSteady, Probed(options), true);
   run.changeWaits = host.Run(Track::kChange, Probed(options), true);
   return run;
@@ -153,7 +172,7 @@ std::string Milliseconds(double value) {
 }
 
 void PrintRow(const std::string& clients, const char* track, const Summary& summary) {
-  std::printf("%-22s %-7s %7d %10s %8s %10s %11s %9s %9s / %s\n", clients.c_str(), track,
+  std::printf("%-26s %-7s %7d %10s %8s %10s %11s %9s %9s / %s\n", clients.c_str(), track,
               summary.cycles, Milliseconds(summary.cpuMs).c_str(),
               Milliseconds(summary.wallMs).c_str(), Milliseconds(summary.serverMs).c_str(),
               Milliseconds(summary.clientsMs).c_str(), Milliseconds(summary.displayMs).c_str(),
@@ -161,11 +180,16 @@ void PrintRow(const std::string& clients, const char* track, const Summary& summ
 }
 
 std::string ConfigurationName(const Configuration& configuration) {
-  const int total = configuration.qips + configuration.rnqs;
-  if (total == 0) return "0";
-  std::string name = std::to_string(total) + " (" + std::to_string(configuration.qips) + " QIP";
-  if (configuration.rnqs) name += ", " + std::to_string(configuration.rnqs) + " R&Q";
-  return name + ")";
+  const int counts[kKinds] = {configuration.qips, configuration.rnqs, configuration.todays};
+  int total = 0;
+  std::string parts;
+  for (int k = 0; k < kKinds; ++k) {
+    total += counts[k];
+    if (counts[k] == 0) continue;
+    parts += (parts.empty() ? "" : ", ") + std::to_string(counts[k]) + " " +
+             (kClientKinds[k] == ClientKind::kRnqToday ? "today" : KindName(kClientKinds[k]));
+  }
+  return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
 }
 
 struct MessageLines {
@@ -173,18 +197,20 @@ struct MessageLines {
   std::string lines;
 };
 
-void AppendMessages(MessageLines& out, const char* track, const char* kind, int clients,
-                    const std::vector<RunFigures>& runs, bool change, bool qip) {
+void AppendMessages(MessageLines& out, const char* track, int kind, int clients,
+                    const std::vector<RunFigures>& runs, bool change) {
   if (clients == 0) return;
   MessageCounts total;
   int cycles = 0;
   for (const RunFigures& run : runs) {
-    Add(total,
-        qip ? (change ? run.qipChange : run.qipSteady) : (change ? run.rnqChange : run.rnqSteady));
+    Add(total, change ? run.changeCounts[kind] : run.steadyCounts[kind]);
     cycles += change ? run.change.cycles : run.steady.cycles;
   }
-  out.lines += std::string("  ") + track + " " + kind + " " +
-               DescribePerCycle(total, clients, cycles) + "\n";
+  const bool logged = kClientKinds[kind] == ClientKind::kRnqToday;
+  out.lines += std::string("  ") + track + " " + KindName(kClientKinds[kind]) + " " +
+               (logged ? DescribeLinesPerCycle(total, clients, cycles)
+                       : DescribePerCycle(total, clients, cycles)) +
+               "\n";
 }
 
 int Run(int argc, char** argv) {
@@ -213,9 +239,9 @@ int Run(int argc, char** argv) {
   const Summary baselineSteady = Summarise(baselineRuns, false, nullptr);
   const Summary baselineChange = Summarise(baselineRuns, true, nullptr);
 
-  std::printf("%-22s %-7s %7s %10s %8s %10s %11s %9s %s\n", "clients", "track", "cycles",
+  std::printf("%-26s %-7s %7s %10s %8s %10s %11s %9s %s\n", "clients", "track", "cycles",
               "player CPU", "wall", "server CPU", "clients CPU", "X CPU", "posted message wait");
-  std::printf("%-22s %-7s %7s %10s %8s %10s %11s %9s %s\n", "", "", "", "ms/cycle", "ms/cycle",
+  std::printf("%-26s %-7s %7s %10s %8s %10s %11s %9s %s\n", "", "", "", "ms/cycle", "ms/cycle",
               "ms/cycle", "ms/cycle", "ms/cycle", "median / p99 ms");
   PrintRow("host alone (per tick)", "steady", baselineSteady);
   PrintRow("host alone (per tick)", "change", baselineChange);
@@ -224,7 +250,8 @@ int Run(int argc, char** argv) {
   std::vector<MessageLines> messages;
   for (const Configuration& configuration : kConfigurations) {
     ClientSet clients;
-    if (!clients.Start(configuration.qips, configuration.rnqs, options.folder)) {
+    if (!clients.Start(configuration.qips, configuration.rnqs, configuration.todays,
+                       options.folder)) {
       std::fputs("cycle_bench: the clients did not start\n", stderr);
       return 3;
     }
@@ -243,11 +270,12 @@ int Run(int argc, char** argv) {
     PrintRow(name, "change", Summarise(runs, true, &baselineChange));
     std::fflush(stdout);
     MessageLines lines{name, ""};
-    const int qips = clients.Count(ClientKind::kQip), rnqs = clients.Count(ClientKind::kRnq);
-    AppendMessages(lines, "steady", "QIP", qips, runs, false, true);
-    AppendMessages(lines, "steady", "R&Q", rnqs, runs, false, false);
-    AppendMessages(lines, "change", "QIP", qips, runs, true, true);
-    AppendMessages(lines, "change", "R&Q", rnqs, runs, true, false);
+    for (bool change : {false, true}) {
+      for (int k = 0; k < kKinds; ++k) {
+        AppendMessages(lines, change ? "change" : "steady", k, clients.Count(kClientKinds[k]), runs,
+                       change);
+      }
+    }
     if (!lines.lines.empty()) messages.push_back(lines);
   }
   std::puts(
@@ -256,7 +284,8 @@ int Run(int argc, char** argv) {
       "holds the other processes' share too");
   std::puts(
       "== messages per client per cycle, as the stand-in clients received them from other threads "
-      "(by message, then by window):");
+      "(by message, then by window); for the R&Q of today, its log's lines per client per cycle: "
+      "what our plug-in asked of it (PG_STATUS, PC_SET_XSTATUS...), its sets and sends:");
   for (const MessageLines& lines : messages)
     std::printf("%s\n%s", lines.configuration.c_str(), lines.lines.c_str());
   return 0;

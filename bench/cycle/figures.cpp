@@ -116,4 +116,16 @@ std::string DescribePerCycle(const MessageCounts& counts, int clients, int cycle
   return text;
 }
 
+std::string DescribeLinesPerCycle(const MessageCounts& counts, int clients, int cycles) {
+  if (clients <= 0 || cycles <= 0) return "-";
+  const double scale = 1.0 / clients / cycles;
+  std::string text = Number(PerClientPerCycle(counts, clients, cycles)) + ":";
+  const char* separator = " ";
+  for (const auto& entry : counts) {
+    text += separator + entry.first.first + " " + Number(entry.second * scale);
+    separator = ", ";
+  }
+  return text;
+}
+
 }  // namespace cyclebench

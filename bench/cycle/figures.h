@@ -27,6 +27,9 @@ void Add(MessageCounts& total, const MessageCounts& more);
 // "14: WM_NULL 7 (main 3, form 4), WM_GETTEXT 3 (...)" per client per cycle, the messages
 // in the order of their numbers.
 std::string DescribePerCycle(const MessageCounts& counts, int clients, int cycles);
+// "3: PG_STATUS 1, PC_SET_XSTATUS 1, send 1" per client per cycle: counts of log lines by
+// kind (their message number 0), in the order of the kinds' names.
+std::string DescribeLinesPerCycle(const MessageCounts& counts, int clients, int cycles);
 // The total per client per cycle.
 double PerClientPerCycle(const MessageCounts& counts, int clients, int cycles);
 

@@ -2,6 +2,10 @@
 // client did not answer.
 #include "messenger/client_conversation_win.h"
 
+#include <memory>
+#include <vector>
+
+#include "support/handles_win.h"
 #include "support/window_win.h"
 
 namespace {
@@ -25,14 +29,47 @@ bool SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT
   return true;
 }
 
+// The client processes asked about, each with a handle kept open from the first question
+// until the process is found ended (or the module goes): the question is then one wait, not
+// an open, a wait and a close, which under Wine are three requests to its server at every
+// reading of every client. While the handle is open the process's id cannot go to another
+// process, so the answer is always about the client that was read.
+struct WatchedProcess {
+  DWORD id;
+  std::unique_ptr<FileHandle> handle;
+};
+std::vector<WatchedProcess> gWatched;
+
+bool HasEnded(const WatchedProcess& watched) {
+  return WaitForSingleObject(watched.handle->get(), 0) != WAIT_TIMEOUT;
+}
+
+// An ended process's handle goes when another process is first asked about: the list holds
+// at most the processes asked about since, and the running ones.
+void ForgetEndedProcesses() {
+  for (size_t i = 0; i < gWatched.size();) {
+    if (HasEnded(gWatched[i])) {
+      gWatched.erase(gWatched.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
 // A client that was ended while it was being read may still answer "done" with nothing in
 // it, as its windows go: what it gave is no answer once its process is over.
 bool ProcessRuns(DWORD process) {
-  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
-  if (handle == nullptr) return false;
-  const bool runs = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-  CloseHandle(handle);
-  return runs;
+  for (size_t i = 0; i < gWatched.size(); ++i) {
+    if (gWatched[i].id != process) continue;
+    if (!HasEnded(gWatched[i])) return true;
+    gWatched.erase(gWatched.begin() + static_cast<std::ptrdiff_t>(i));
+    return false;
+  }
+  ForgetEndedProcesses();
+  auto handle = std::make_unique<FileHandle>(OpenProcess(SYNCHRONIZE, FALSE, process));
+  if (!handle->valid()) return false;
+  gWatched.push_back(WatchedProcess{process, std::move(handle)});
+  return !HasEnded(gWatched.back());
 }
 
 // Whether everything the operation sent was answered, by a client that still runs.

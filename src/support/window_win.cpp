@@ -1,6 +1,9 @@
 // Reading windows of other processes, and collecting them under filters.
 #include "support/window_win.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Class names are at most 256 characters; 1024 leaves room.
@@ -77,6 +80,58 @@ BOOL CALLBACK CollectOne(HWND h, LPARAM data) {
   return TRUE;
 }
 
+// A walk far longer than any desktop has windows is stopped: the windows' order changed
+// under it.
+constexpr int kMaxTopLevelOfClass = 4096;
+
+// The top-level windows of the filter's classes, as the system's own search finds them: it
+// compares the class inside the window server, one request per window found, where
+// GetClassName costs Wine three requests for every window of another process on the desktop.
+std::vector<HWND> TopLevelOfClasses(const Text& classFilter) {
+  std::vector<HWND> found;
+  for (size_t start = 0; start < classFilter.size();) {
+    size_t end = classFilter.find('\0', start);
+    if (end == Text::npos) end = classFilter.size();
+    const Text className = classFilter.substr(start, end - start);
+    HWND window = nullptr;
+    for (int i = 0; i < kMaxTopLevelOfClass; ++i) {
+      window = FindWindowExA(nullptr, window, className.c_str(), nullptr);
+      if (window == nullptr) break;
+      // A window that moved in the order meanwhile may come twice.
+      if (std::find(found.begin(), found.end(), window) == found.end()) found.push_back(window);
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
+struct ClassWalk {
+  TWindowsAr* list;
+  const std::vector<HWND>* found;
+};
+
+BOOL CALLBACK CollectFound(HWND h, LPARAM data) {
+  ClassWalk& walk = *reinterpret_cast<ClassWalk*>(data);
+  TWindowsAr& list = *walk.list;
+  bool wanted = false;
+  for (HWND window : *walk.found) wanted = wanted || window == h;
+  if (wanted && list.Count < kMaxListedWindows) list.Windows[list.Count++] = h;
+  return TRUE;
+}
+
+// The windows of the filter's classes. The system's order of the top-level windows decides
+// only which of them are listed when more than the list holds are found; only then are they
+// put in that order, by a walk that costs Wine a request for every window on the desktop.
+void CollectTopLevelByClass(TWindowsAr& list) {
+  const std::vector<HWND> found = TopLevelOfClasses(list.ClassFilter);
+  if (found.size() <= static_cast<size_t>(kMaxListedWindows)) {
+    for (HWND window : found) list.Windows[list.Count++] = window;
+    return;
+  }
+  ClassWalk walk{&list, &found};
+  EnumWindows(CollectFound, reinterpret_cast<LPARAM>(&walk));
+}
+
 }  // namespace
 
 LRESULT SendPlain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,7 +180,10 @@ void ReadWindowEx(TWindowEx& window, WindowSender send) {
 int32_t CollectChildWindows(HWND parent, TWindowsAr& list) {
   // With no parent, EnumChildWindows is documented to walk the top-level windows, but not
   // every system does so (Wine enumerates nothing): walk them with EnumWindows instead.
-  if (parent == nullptr) {
+  if (parent == nullptr && !list.ClassFilter.empty() && list.CaptionFilter.empty() &&
+      list.TextFilter.empty()) {
+    CollectTopLevelByClass(list);
+  } else if (parent == nullptr) {
     EnumWindows(CollectOne, reinterpret_cast<LPARAM>(&list));
   } else {
     EnumChildWindows(parent, CollectOne, reinterpret_cast<LPARAM>(&list));

@@ -91,7 +91,7 @@ TEST(DecimalDigits, EverydayNumbersMatchTheFormattedForm) {
   }
 }
 
-// Reading a number back: the Windows build reads with the C library's own conversion, held
+// Reading a number back: the Windows build reads with its own exact conversion, held
 // here against std::from_chars, which the native build uses, for the same results and the
 // same refusals.
 ::testing::AssertionResult ReadsAsFromChars(const std::string& text) {
