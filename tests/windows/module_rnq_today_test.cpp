@@ -2,8 +2,9 @@
 // with our plug-in in its plugins folder. What R&Q finally shows, and what it saved to its
 // profile when it quit, is the user's own status: through posting, stop and close, a status
 // set by hand, R&Q quitting or the player crashing during the music, a plug-in that is slow,
-// and texts R&Q cuts; a build without extended status and an R&Q without our plug-in are left
-// alone.
+// texts R&Q cuts, and saved texts our plug-in cannot read exactly (beyond the code page,
+// picture 0's, changed but not saved yet), which are never written over; a build without
+// extended status and an R&Q without our plug-in are left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
