@@ -2,8 +2,9 @@
 // with our plug-in in its plugins folder. What R&Q finally shows, and what it saved to its
 // profile when it quit, is the user's own status: through posting, stop and close, a status
 // set by hand, R&Q quitting or the player crashing during the music, a plug-in that is slow,
-// and texts R&Q cuts; a build without extended status and an R&Q without our plug-in are left
-// alone.
+// texts R&Q cuts, and saved texts our plug-in cannot read exactly (beyond the code page,
+// picture 0's, changed but not saved yet), which are never written over; a build without
+// extended status and an R&Q without our plug-in are left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,10 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 }
 
 const Shown kUsers{5, "Дома", "Вернусь к вечеру"};
+// The tray tip of a set our plug-in refused over texts it cannot read exactly.
+const char kRefusedTip[] =
+    "\"Tunepost Open: статус R&Q оставлен как есть — в тексте символы вне кодировки или нет "
+    "картинки\"";
 const Shown kTrack{5, "Кино", "Кино - Группа крови"};
 
 std::string Field(const std::string& line, const std::string& name) {
@@ -88,6 +93,13 @@ class RnqToday {
   }
 
   ClientProcess& process() { return *process_; }
+  // R&Q quits, saving its profile with the texts it was started with, and starts again
+  // from that profile.
+  void SaveAndRestart() {
+    process_->Send("quit\n");
+    process_->Finish(false);
+    Restart();
+  }
   // R&Q started again from the same folder (the one before has ended).
   void Restart() {
     process_.reset();
@@ -122,12 +134,12 @@ class RnqToday {
   }
   // R&Q quits as the user quits it, and what it saved to db5 is read back: the current
   // picture and each picture's texts, one line each as "N<TAB>short<TAB>long".
-  // before: what the user does in R&Q right before quitting.
-  Lines QuitAndReadProfile(const std::string& before = "") {
+  // before: what the user does in R&Q right before quitting; password: the account's.
+  Lines QuitAndReadProfile(const std::string& before = "", const std::string& password = "") {
     process_->Send(before + "quit\n");
     process_->Finish(false);
     rnq::XStatus saved;
-    if (!rnq::ParseDb5(ReadBytes(AccountFile("db5")), "", saved)) return Lines();
+    if (!rnq::ParseDb5(ReadBytes(AccountFile("db5")), password, saved)) return Lines();
     return rnq::ProfileLines(saved);
   }
   size_t Sets() const { return CountLines(process_->Log(), "callback kind=05 code=CE"); }
@@ -610,6 +622,75 @@ TEST_F(ModuleWithRnqToday, PickingNoPictureDuringTheMusicKeepsNoPicture) {
             INVALID_FILE_ATTRIBUTES);
 }
 
+// Saved texts the module must not write over, kept in R&Q's profile: an emoji or a letter
+// the code page lacks (R&Q's interface answers "??" or a best-fit letter; our plug-in finds
+// the exact texts in the profile, or, when the account's password keeps it unreadable, sees
+// the "?"), and picture 0's texts, which the interface hides and "any status" leaves alone.
+// Through play, stop and close nothing is set, the tip says why where a set was refused,
+// and R&Q keeps the user's texts, as it saves them at its quit too.
+TEST_F(ModuleWithRnqToday, SavedTextsNotReadExactlyStayTheUsersThroughTheMusic) {
+  struct Case {
+    Shown users;
+    const char* password;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{5, "Дома %U0001F3E0", "Вернусь к вечеру"}, "", true},
+      {{5, "caf%u00E9", "Вернусь к вечеру"}, "", true},
+      {{5, "Дома %U0001F3E0", "Вернусь к вечеру"}, "secret", true},
+      {{0, "Нет меня", "Ушёл в магазин"}, "", false},
+  };
+  playerOptions_ = "--log-tray-tips";
+  int index = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.users) + " password=" + each.password);
+    std::string options = "--picture " + std::to_string(each.users.picture) + " --status \"" +
+                          each.users.status + "\" --status2 \"" + each.users.status2 + "\"";
+    if (*each.password) options += std::string(" --password ") + each.password;
+    RnqToday rnq(options, true, "exact" + std::to_string(index++));
+    rnq.SaveAndRestart();
+    // The cycles and tips of this case's player alone.
+    DeleteFileA(session_.LogPath().c_str());
+    Play();
+    AwaitCycles(3);
+    session_.Send("stop\n");
+    AwaitCycles(2);
+    const Lines tips = TrayTips(session_);
+    Close();
+    EXPECT_EQ(rnq.State(), each.users);
+    EXPECT_EQ(CountLines(rnq.process().Log(), "set picture="), 0u) << "written over";
+    EXPECT_EQ(std::count(tips.begin(), tips.end(), kRefusedTip), each.refused ? 1 : 0);
+    const Lines profile = rnq.QuitAndReadProfile("", each.password);
+    EXPECT_TRUE(Holds(profile, "current=" + std::to_string(each.users.picture)));
+    EXPECT_TRUE(
+        Holds(profile, ProfileLine(each.users.picture, each.users.status, each.users.status2)));
+  }
+}
+
+// The user changes the texts right before the music, and R&Q saves its profile seconds
+// later: until then our plug-in cannot tell the new texts saved, refuses the set (the tip
+// says why) and the next cycles try again; once the profile matches, the track is written,
+// and the stop gives back the user's new texts, in R&Q and in the profile.
+TEST_F(ModuleWithRnqToday, TextsChangedRightBeforeTheMusicAreWrittenOverOnlyOnceSaved) {
+  const Shown changed{5, "Занят", "Перезвоню"};
+  playerOptions_ = "--log-tray-tips";
+  RnqToday rnq(kRnqUsersOptions + std::string(" --save-delay 4000"));
+  rnq.SaveAndRestart();
+  ASSERT_TRUE(rnq.process().Run("xshort Занят\nxlong Перезвоню\n"));
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack, 15000)) << rnq.State();
+  ExpectInOrder(rnq.process().Log(),
+                {"user xlong", "profile save", "set picture=5 short=\"Кино\""});
+  const Lines tips = TrayTips(session_);
+  EXPECT_NE(std::find(tips.begin(), tips.end(), kRefusedTip), tips.end()) << "never waited";
+  session_.Send("stop\n");
+  EXPECT_TRUE(rnq.Shows(changed)) << rnq.State();
+  Close();
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, changed.status, changed.status2)));
+}
+
 // Builds from 2019 on have no extended status; an R&Q without our plug-in has its status
 // form only while the user has it open, and that form is the user's: neither is written
 // to, and nothing is typed into the open form.
@@ -704,9 +785,7 @@ TEST_F(ModuleWithRnqToday, WithStatusIsAsTheConditionEveryClientGetsItsStatusBac
 // tries again, and once a set is taken the track shows, the tip goes, and the close gives
 // the user's status back.
 TEST_F(ModuleWithRnqToday, ASetRefusedOverItsTextsIsToldInTheTipAndTriedAgain) {
-  const std::string refused =
-      "\"Tunepost Open: статус R&Q оставлен как есть — в тексте символы вне кодировки или нет "
-      "картинки\"";
+  const std::string refused = kRefusedTip;
   playerOptions_ = "--log-tray-tips";
   FakeRnqLink link(kUsers, LinkAnswers::kTextsUnknown);
   ASSERT_TRUE(link.made());
