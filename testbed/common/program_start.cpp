@@ -9,7 +9,30 @@ std::string WindowsPath(std::string unixPath) {
   return "Z:" + unixPath;
 }
 
+std::wstring WideFromAnsi(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
+
+std::string AnsiFromWide(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  std::string ansi(text.size() * 2, '\0');
+  ansi.resize(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &ansi[0],
+                                  static_cast<int>(ansi.size()), nullptr, nullptr));
+  return ansi;
+}
+
 bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMATION& process,
+                    HANDLE& input) {
+  const std::wstring wideFolder = folder ? WideFromAnsi(folder) : std::wstring();
+  return StartWithInput(WideFromAnsi(commandLine), folder ? wideFolder.c_str() : nullptr, process,
+                        input);
+}
+
+bool StartWithInput(std::wstring commandLine, const wchar_t* folder, PROCESS_INFORMATION& process,
                     HANDLE& input) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -17,13 +40,13 @@ bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMA
   // Only the read end goes to the program: an inherited write end would keep the pipe open
   // after this side closes it, and the program would never see its input end.
   SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = readEnd;
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+  BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 folder, &startup, &process);
   CloseHandle(readEnd);
   if (started) return true;

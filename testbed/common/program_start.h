@@ -15,6 +15,14 @@ std::string WindowsPath(std::string unixPath);
 // go. False when it cannot be started, input then null.
 bool StartWithInput(std::string commandLine, const char* folder, PROCESS_INFORMATION& process,
                     HANDLE& input);
+// The same with a wide command line and folder: a program in a folder the ANSI code page
+// cannot spell.
+bool StartWithInput(std::wstring commandLine, const wchar_t* folder, PROCESS_INFORMATION& process,
+                    HANDLE& input);
+// Text in the ANSI code page, widened as the system's ANSI calls widen it.
+std::wstring WideFromAnsi(const std::string& text);
+// Wide text in the ANSI code page: a letter it lacks becomes '?' or a best-fit one.
+std::string AnsiFromWide(const std::wstring& text);
 // Writes text to a program's standard input; nothing when the pipe is closed (null).
 void SendInput(HANDLE input, const std::string& text);
 // Waits at most limitMs for the program to end and answers its exit code (997 when it had

@@ -7,6 +7,7 @@
 
 #include "client_core.h"
 #include "rnq_frames.h"
+#include "rnq_text.h"
 
 namespace rnq {
 namespace {
@@ -32,17 +33,26 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::vector<std::string> DllsIn(const std::string& folder) {
-  std::vector<std::string> files;
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "*.dll").c_str(), &found);
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return text;
+}
+
+// Wide, as R&Q (a Unicode program) finds them: its folder may hold letters the ANSI code
+// page lacks.
+std::vector<std::wstring> DllsIn(const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"*.dll").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return files;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
+  } while (FindNextFileW(find, &found));
   FindClose(find);
   std::sort(files.begin(), files.end(),
-            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+            [](const std::wstring& a, const std::wstring& b) { return Lower(a) < Lower(b); });
   return files;
 }
 
@@ -74,21 +84,23 @@ std::string AnswerWord(const std::vector<std::uint8_t>& answer) {
 
 }  // namespace
 
-void PluginHost::LoadAll(const std::string& folder, const std::vector<std::string>& disabled,
+void PluginHost::LoadAll(const std::wstring& folder, const std::vector<std::string>& disabled,
                          const std::vector<std::uint8_t>& initialize) {
-  for (const std::string& file : DllsIn(folder)) {
+  for (const std::wstring& wideFile : DllsIn(folder)) {
+    // The log and the command line name it in the ANSI code page.
+    const std::string file = ToAnsi(wideFile);
     if (IsDisabled(disabled, file)) {
       standin::WriteLog(
           standin::LogLine("plugin skip").Word("dll", file.c_str()).Word("reason", "disabled"));
       continue;
     }
-    LoadOne(folder, file, initialize);
+    LoadOne(folder + wideFile, file, initialize);
   }
 }
 
-void PluginHost::LoadOne(const std::string& folder, const std::string& file,
+void PluginHost::LoadOne(const std::wstring& path, const std::string& file,
                          const std::vector<std::uint8_t>& initialize) {
-  HMODULE module = LoadLibraryA((folder + file).c_str());
+  HMODULE module = LoadLibraryW(path.c_str());
   if (!module) {
     standin::WriteLog(standin::LogLine("plugin skip")
                           .Word("dll", file.c_str())

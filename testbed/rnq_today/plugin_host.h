@@ -26,7 +26,7 @@ class PluginHost {
 
   // Every *.dll of the folder (with a trailing backslash) by name, but the disabled ones;
   // each one is asked PE_INITIALIZE (initialize, a whole message) as soon as it is loaded.
-  void LoadAll(const std::string& folder, const std::vector<std::string>& disabled,
+  void LoadAll(const std::wstring& folder, const std::vector<std::string>& disabled,
                const std::vector<std::uint8_t>& initialize);
   std::size_t Count() const { return plugins_.size(); }
   const std::string& File(std::size_t index) const { return plugins_[index].file; }
@@ -47,7 +47,8 @@ class PluginHost {
   void FreeAll();
 
  private:
-  void LoadOne(const std::string& folder, const std::string& file,
+  // path: the DLL's whole path; file: its name for the log.
+  void LoadOne(const std::wstring& path, const std::string& file,
                const std::vector<std::uint8_t>& initialize);
 
   std::vector<Plugin> plugins_;

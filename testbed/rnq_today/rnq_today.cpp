@@ -89,10 +89,6 @@ std::uint32_t AccountNumber(const std::string& account) {
 
 }  // namespace
 
-std::string RnqFolder() {
-  return standin::FolderOf(standin::ProgramPath());
-}
-
 std::wstring RnqFolderWide() {
   wchar_t buffer[MAX_PATH * 4] = {};
   const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
@@ -161,7 +157,7 @@ void RnqToday::StartSession() {
   WriteLog(LogLine("session start")
                .Text("account", setup_.account)
                .Text("title", standin::WindowTextOf(main_)));
-  plugins_.LoadAll(RnqFolder() + "plugins\\", setup_.disabled, InitializeMessage());
+  plugins_.LoadAll(RnqFolderWide() + L"plugins\\", setup_.disabled, InitializeMessage());
   if (!setup_.offline) Connect();
 }
 

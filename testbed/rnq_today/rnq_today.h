@@ -94,7 +94,6 @@ class RnqToday : public standin::WindowedClient {
 };
 
 // R&Q's folder: where the program runs from, with a trailing backslash.
-std::string RnqFolder();
 std::wstring RnqFolderWide();
 // The status form's window class (status_form.cpp).
 extern const char* const kFormClass;

@@ -10,21 +10,22 @@ namespace {
 constexpr DWORD kPollMs = 20;
 constexpr DWORD kRunLimitMs = 10000;
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+// Wide: a test may leave a folder the ANSI code page cannot spell.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    const std::string path = folder + "\\" + name;
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       RemoveTree(path);
-      RemoveDirectoryA(path.c_str());
+      RemoveDirectoryW(path.c_str());
     } else {
-      DeleteFileA(path.c_str());
+      DeleteFileW(path.c_str());
     }
-  } while (FindNextFileA(find, &found));
+  } while (FindNextFileW(find, &found));
   FindClose(find);
 }
 
@@ -42,7 +43,7 @@ std::string TestFolder(const std::string& subfolder) {
   std::string folder =
       std::string(temp) + "clients-" + test->test_suite_name() + "-" + test->name();
   CreateDirectoryA(folder.c_str(), nullptr);
-  RemoveTree(folder);
+  RemoveTree(WideFromAnsi(folder));
   if (subfolder.empty()) return folder;
   folder += "\\" + subfolder;
   CreateDirectoryA(folder.c_str(), nullptr);
@@ -51,14 +52,22 @@ std::string TestFolder(const std::string& subfolder) {
 
 ClientProcess::ClientProcess(const std::string& unixExe, const std::string& folder,
                              const std::string& exeName, const std::string& options)
-    : exe_(folder + "\\" + exeName), log_(folder + "\\client.log") {
-  if (!CopyFileA(WindowsPath(unixExe).c_str(), exe_.c_str(), FALSE)) {
+    : ClientProcess(unixExe, WideFromAnsi(folder), exeName, options, folder) {}
+
+ClientProcess::ClientProcess(const std::string& unixExe, const std::wstring& folder,
+                             const std::string& exeName, const std::string& options,
+                             const std::string& logFolder)
+    : log_(logFolder + "\\client.log") {
+  const std::wstring exe = folder + L"\\" + WideFromAnsi(exeName);
+  exe_ = AnsiFromWide(exe);
+  if (!CopyFileW(WideFromAnsi(WindowsPath(unixExe)).c_str(), exe.c_str(), FALSE)) {
     ADD_FAILURE() << "cannot copy " << unixExe << " to " << exe_;
     return;
   }
-  std::string commandLine = "\"" + exe_ + "\" --log \"" + log_ + "\" " + options;
+  const std::wstring commandLine =
+      L"\"" + exe + L"\" --log \"" + WideFromAnsi(log_) + L"\" " + WideFromAnsi(options);
   if (!StartWithInput(commandLine, folder.c_str(), process_, input_)) {
-    ADD_FAILURE() << "cannot start " << commandLine;
+    ADD_FAILURE() << "cannot start " << exe_ << " " << options;
   }
   // The client reads its commands only once its windows are made: the answer to the first
   // one says they are there. (A console program is never "idle" for WaitForInputIdle.)

@@ -16,6 +16,10 @@ class ClientProcess {
   // the options and a log beside it.
   ClientProcess(const std::string& unixExe, const std::string& folder, const std::string& exeName,
                 const std::string& options);
+  // The same into a folder given wide, one the ANSI code page may not spell; the log goes to
+  // logFolder instead, for the client opens it by the ANSI name on its command line.
+  ClientProcess(const std::string& unixExe, const std::wstring& folder, const std::string& exeName,
+                const std::string& options, const std::string& logFolder);
   // Ends the input, which ends the client, and waits for it.
   ~ClientProcess();
   ClientProcess(const ClientProcess&) = delete;

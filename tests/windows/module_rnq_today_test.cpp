@@ -76,20 +76,17 @@ class RnqToday {
   // afterOurs: the stand-in's test plug-in under that name, listed after ours.
   RnqToday(const std::string& options, bool withPlugin = true, const std::string& name = "rnqtoday",
            const std::string& afterOurs = "")
-      : folder_(TestFolder(name)), options_(options) {
-    CreateDirectoryA((folder_ + "\\plugins").c_str(), nullptr);
-    if (withPlugin) {
-      CopyFileA(WindowsPath(RNQ_PLUGIN_DLL).c_str(),
-                (folder_ + "\\plugins\\tunepost_rnq.dll").c_str(), FALSE);
-    }
-    if (!afterOurs.empty()) {
-      CopyFileA(WindowsPath(RNQ_TODAY_TEST_PLUGIN).c_str(),
-                (folder_ + "\\plugins\\" + afterOurs + ".dll").c_str(), FALSE);
-    }
-    Restart();
+      : logFolder_(TestFolder(name)), folder_(WideFromAnsi(logFolder_)), options_(options) {
+    Install(withPlugin, afterOurs);
+  }
+  // With our plug-in, run from a folder (made) given wide, one the ANSI code page may not
+  // spell; its log goes to logFolder.
+  RnqToday(const std::string& options, const std::wstring& folder, const std::string& logFolder)
+      : logFolder_(logFolder), folder_(folder), options_(options) {
+    Install(true, "");
   }
   Lines PluginLog(const std::string& name) const {
-    return ReadLines(folder_ + "\\plugins\\" + name + ".log");
+    return ReadLines(logFolder_ + "\\plugins\\" + name + ".log");
   }
 
   ClientProcess& process() { return *process_; }
@@ -104,7 +101,7 @@ class RnqToday {
   void Restart() {
     process_.reset();
     process_.reset(new ClientProcess(RNQ_TODAY_EXE, folder_, "R&Q.exe",
-                                     "--account 777777 --save-delay 200 " + options_));
+                                     "--account 777777 --save-delay 200 " + options_, logFolder_));
   }
   // The Windows session ends once R&Q has saved its profile: no PE_QUIT, no PE_FINALIZE.
   void LogOffAfterTheSave() {
@@ -113,7 +110,10 @@ class RnqToday {
     EXPECT_EQ(process_->Finish(false), 0u);
   }
   std::string AccountFile(const char* name) const {
-    return folder_ + "\\Accounts\\777777\\" + name;
+    return AnsiFromWide(WideAccountFile(WideFromAnsi(name).c_str()));
+  }
+  std::wstring WideAccountFile(const wchar_t* name) const {
+    return folder_ + L"\\Accounts\\777777\\" + name;
   }
   // What R&Q shows now: its current picture and that picture's texts.
   Shown State() {
@@ -139,13 +139,31 @@ class RnqToday {
     process_->Send(before + "quit\n");
     process_->Finish(false);
     rnq::XStatus saved;
-    if (!rnq::ParseDb5(ReadBytes(AccountFile("db5")), password, saved)) return Lines();
+    if (!rnq::ParseDb5(ReadBytes(WideAccountFile(L"db5")), password, saved)) return Lines();
     return rnq::ProfileLines(saved);
   }
   size_t Sets() const { return CountLines(process_->Log(), "callback kind=05 code=CE"); }
 
  private:
-  std::string folder_;
+  // The plug-ins copied in and R&Q started.
+  void Install(bool withPlugin, const std::string& afterOurs) {
+    const std::wstring plugins = folder_ + L"\\plugins\\";
+    CreateDirectoryW(plugins.c_str(), nullptr);
+    if (withPlugin) {
+      CopyFileW(WideFromAnsi(WindowsPath(RNQ_PLUGIN_DLL)).c_str(),
+                (plugins + L"tunepost_rnq.dll").c_str(), FALSE);
+    }
+    if (!afterOurs.empty()) {
+      CopyFileW(WideFromAnsi(WindowsPath(RNQ_TODAY_TEST_PLUGIN)).c_str(),
+                (plugins + WideFromAnsi(afterOurs) + L".dll").c_str(), FALSE);
+    }
+    Restart();
+  }
+
+  // Where R&Q's log (and the test plug-in's) goes: R&Q's folder when the ANSI code page
+  // spells it, for R&Q opens it by the name on its command line.
+  std::string logFolder_;
+  std::wstring folder_;
   std::string options_;
   std::unique_ptr<ClientProcess> process_;
 };
@@ -318,7 +336,34 @@ class ModuleWithRnqToday : public ModuleInPlayerTest {
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.ini", kPostingSettings);
     WriteBytes(session_.plugins() + "\\gen_tunepost.dll.script", script);
   }
+  // The track shows, Windows ends its session once R&Q has saved, the player closes, and R&Q
+  // starts again: it shows the user's status, saves it, and nothing stays owed.
+  void LogOffDuringTheMusicAndStartAgain(RnqToday& rnq) {
+    // Left by an earlier run that failed, it would be taken for this one's.
+    const std::wstring ownOwed = AppDataFolder() + L"Tunepost Open\\R&Q\\777777.owed";
+    DeleteFileW(ownOwed.c_str());
+    Play();
+    ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+    rnq.LogOffAfterTheSave();
+    Close();
+    rnq.Restart();
+    EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+    const Lines profile = rnq.QuitAndReadProfile();
+    EXPECT_TRUE(Holds(profile, "current=5"));
+    EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+    for (const std::wstring& owed : {rnq.WideAccountFile(L"tunepost_rnq.owed"), ownOwed})
+      EXPECT_EQ(GetFileAttributesW(owed.c_str()), INVALID_FILE_ATTRIBUTES) << AnsiFromWide(owed);
+  }
+  static std::wstring AppDataFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(folder, length) + L"\\" : std::wstring();
+  }
 };
+
+// The same R&Q run from a folder the ANSI code page cannot spell: a program of its own under
+// code page 1252, for Wine makes such names only under a UTF-8 locale this machine has.
+class ModuleWithRnqTodayBeyondTheCodePage : public ModuleWithRnqToday {};
 
 TEST_F(ModuleWithRnqToday, TheTrackGoesToTheUsersPictureAndEveryPictureKeepsItsTexts) {
   RnqToday rnq(kRnqUsersOptions);
@@ -452,17 +497,19 @@ TEST_F(ModuleWithRnqToday, AnAccountSwitchDuringTheMusicOwesTheOldAccountItsStat
 // user's status again, and saves it.
 TEST_F(ModuleWithRnqToday, ALogOffDuringTheMusicLosesNoneOfTheUsersTexts) {
   RnqToday rnq(kRnqUsersOptions);
-  Play();
-  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
-  rnq.LogOffAfterTheSave();
-  Close();
-  rnq.Restart();
-  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
-  const Lines profile = rnq.QuitAndReadProfile();
-  EXPECT_TRUE(Holds(profile, "current=5"));
-  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
-  EXPECT_EQ(GetFileAttributesA(rnq.AccountFile("tunepost_rnq.owed").c_str()),
-            INVALID_FILE_ATTRIBUTES);
+  LogOffDuringTheMusicAndStartAgain(rnq);
+}
+
+// The same with R&Q in a folder the ANSI code page cannot spell (run under code page 1252):
+// R&Q names the account's folder to our plug-in with "?" in it, and what the plug-in owes
+// must still be written down where its next session finds it.
+TEST_F(ModuleWithRnqTodayBeyondTheCodePage, ALogOffDuringTheMusicLosesNoneOfTheUsersTexts) {
+  const std::string logFolder = TestFolder();
+  const std::wstring folder = WideFromAnsi(logFolder) + L"\\R&Q 音楽";
+  ASSERT_NE(WideFromAnsi(AnsiFromWide(folder)), folder) << "the code page spells the folder";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  RnqToday rnq(kRnqUsersOptions, folder, logFolder);
+  LogOffDuringTheMusicAndStartAgain(rnq);
 }
 
 // A sync tool holds the written-down file when R&Q starts again: it is read once it is free,

@@ -14,6 +14,7 @@ using Lines = std::vector<std::string>;
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Also while another program still writes the file (a running player's log).
 std::string ReadBytes(const std::string& path);
+std::string ReadBytes(const std::wstring& path);
 Lines ReadLines(const std::string& path);
 bool StartsWith(const std::string& text, const std::string& prefix);
 // Index of the first line at or after from that starts with prefix; lines.size() if none.
