@@ -8,25 +8,11 @@
 #include <string>
 
 #include "client_process.h"
+#include "program_start.h"
 #include "rnq_plugin/account_files_win.h"
 #include "support/file.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
-                                  static_cast<int>(wide.size())));
-  return wide;
-}
-
-// As R&Q spells a path for its plug-ins.
-std::string Ansi(const std::wstring& wide) {
-  std::string ansi(wide.size() * 2, '\0');
-  ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0],
-                                  static_cast<int>(ansi.size()), nullptr, nullptr));
-  return ansi;
-}
 
 void MakeFolders(const std::wstring& base, const std::wstring& path) {
   for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1))
@@ -40,7 +26,7 @@ const std::wstring kRnq = L"R&Q \x4E2D\\";
 const std::wstring kAppData = L"Data \x4E2D\\";
 
 TEST(RnqAccountFiles, FindsTheAccountsFolderThatTheCodePageCannotSpell) {
-  const std::wstring base = Wide(TestFolder("accounts")) + L"\\";
+  const std::wstring base = WideFromAnsi(TestFolder("accounts")) + L"\\";
   struct Case {
     const char* name;
     std::wstring made;   // the account's real folder, under base
@@ -67,7 +53,7 @@ TEST(RnqAccountFiles, FindsTheAccountsFolderThatTheCodePageCannotSpell) {
     CreateDirectoryW(root.c_str(), nullptr);
     if (!c.made.empty()) MakeFolders(root, c.made);
     const std::wstring found =
-        FindAccountFolder(Ansi(root + c.given), root + kRnq, root + kAppData);
+        FindAccountFolder(AnsiFromWide(root + c.given), root + kRnq, root + kAppData);
     EXPECT_EQ(found, c.found.empty() ? L"" : root + c.found);
   }
 }
@@ -75,15 +61,15 @@ TEST(RnqAccountFiles, FindsTheAccountsFolderThatTheCodePageCannotSpell) {
 // What is owed goes into the folder found, replaced whole, and comes back as written; with no
 // folder of the account, into the plug-in's own place, keyed by the account.
 TEST(RnqAccountFiles, WritesWhatIsOwedWhereTheCodePageCannotSpell) {
-  const std::wstring base = Wide(TestFolder("owed")) + L"\\";
+  const std::wstring base = WideFromAnsi(TestFolder("owed")) + L"\\";
   MakeFolders(base, kRnq + L"Accounts\\777777\\");
   MakeFolders(base, kAppData);
-  const std::wstring found =
-      FindAccountFolder(Ansi(base + kRnq + L"Accounts\\777777\\"), base + kRnq, base + kAppData);
+  const std::wstring found = FindAccountFolder(AnsiFromWide(base + kRnq + L"Accounts\\777777\\"),
+                                               base + kRnq, base + kAppData);
   const std::wstring own =
-      OwnOwedPath(base + kAppData, Ansi(base + kRnq + L"Accounts\\888888\\"), 888888);
+      OwnOwedPath(base + kAppData, AnsiFromWide(base + kRnq + L"Accounts\\888888\\"), 888888);
   EXPECT_EQ(own, base + kAppData + L"Tunepost Open\\R&Q\\888888.owed");
-  EXPECT_EQ(OwnOwedPath(base + kAppData, Ansi(L"C:\\R&Q\\\x4E2D\\"), 0),
+  EXPECT_EQ(OwnOwedPath(base + kAppData, AnsiFromWide(L"C:\\R&Q\\\x4E2D\\"), 0),
             base + kAppData + L"Tunepost Open\\R&Q\\_.owed");
   for (const std::wstring& path : {found + L"tunepost_rnq.owed", own}) {
     for (const std::string& bytes : {std::string("first"), std::string("second, longer")}) {
