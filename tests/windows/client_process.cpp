@@ -36,6 +36,23 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM list) {
 
 }  // namespace
 
+namespace {
+
+// Whether this is the running test's first call. A subfolder asked for later empties only
+// itself: the client a test starts in it leaves the folders of the clients started before it as
+// they are (their profiles, their plug-ins' files). Repeated runs of a test start afresh.
+bool FirstCallOfTest(const ::testing::TestInfo* test) {
+  static const ::testing::TestInfo* lastTest = nullptr;
+  static ::testing::TimeInMillis lastStart = -1;
+  const ::testing::TimeInMillis start = test->result()->start_timestamp();
+  if (test == lastTest && start == lastStart) return false;
+  lastTest = test;
+  lastStart = start;
+  return true;
+}
+
+}  // namespace
+
 std::string TestFolder(const std::string& subfolder) {
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
@@ -43,10 +60,11 @@ std::string TestFolder(const std::string& subfolder) {
   std::string folder =
       std::string(temp) + "clients-" + test->test_suite_name() + "-" + test->name();
   CreateDirectoryA(folder.c_str(), nullptr);
-  RemoveTree(WideFromAnsi(folder));
+  if (FirstCallOfTest(test) || subfolder.empty()) RemoveTree(WideFromAnsi(folder));
   if (subfolder.empty()) return folder;
   folder += "\\" + subfolder;
   CreateDirectoryA(folder.c_str(), nullptr);
+  RemoveTree(WideFromAnsi(folder));
   return folder;
 }
 

@@ -51,7 +51,9 @@ class ClientProcess {
   int marks_ = 0;
 };
 
-// A fresh folder for the running test under the temporary folder, emptied of an earlier run.
+// A fresh folder for the running test under the temporary folder, emptied at every call; a
+// subfolder of it, emptied at each call that names it, and the whole folder only at the
+// test's first call, so that the subfolders of clients started before stay as they are.
 std::string TestFolder(const std::string& subfolder = "");
 // The descendants of a window in the system's walk order.
 std::vector<HWND> Descendants(HWND parent);

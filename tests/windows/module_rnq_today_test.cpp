@@ -757,6 +757,22 @@ TEST_F(ModuleWithRnqToday, RnqWithoutExtendedStatusOrWithoutThePlugInIsLeftAlone
   EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
 }
 
+// Two R&Qs of today, each running our plug-in: each is worked through its own plug-in alone,
+// shows the track in the picture its user picked, and gets its own status back.
+TEST_F(ModuleWithRnqToday, TwoRnqsOfTodayAreEachWorkedThroughTheirOwnPlugIn) {
+  RnqToday first(kRnqUsersOptions, true, "first");
+  RnqToday second(kRnqUsersOptions, true, "second");
+  ASSERT_TRUE(second.process().Run(std::string(kOtherPicture) + "xstatus 9\n"));
+  Play();
+  ASSERT_TRUE(first.Shows(kTrack)) << first.State();
+  ASSERT_TRUE(second.Shows(Shown{9, "Кино", "Кино - Группа крови"})) << second.State();
+  Close();
+  EXPECT_EQ(first.State(), kUsers);
+  EXPECT_EQ(second.State(), (Shown{9, "Сам", "Ушёл"}));
+  for (RnqToday* rnq : {&first, &second})
+    EXPECT_EQ(CountLines(rnq->process().Log(), "form"), 0u) << "status form opened";
+}
+
 // QIP, an older R&Q worked through its status form, and R&Q of today, all at once.
 TEST_F(ModuleWithRnqToday, QipOlderRnqAndRnqOfTodayAtOnce) {
   ClientProcess qip(QIP_EXE, TestFolder("qip"), "qip.exe",
