@@ -5,7 +5,8 @@
 # process of it pinned to one processor.
 #
 # CYCLE_CPU picks the processor (default 0), CYCLE_RUNS the runs (default 3); CYCLE_QUICK=1
-# runs short phases only, to check that everything works.
+# runs short phases only, to check that everything works; CYCLE_CLIENTS=N runs only the
+# configurations of N clients (after the host alone); CYCLE_ONLY=1 skips the native benchmarks.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -50,6 +51,7 @@ prepare_cycle_run() {
 run_cycle_bench() {
   local quick=""
   [ "${CYCLE_QUICK:-0}" = 1 ] && quick="--quick"
+  [ -n "${CYCLE_CLIENTS:-}" ] && quick="$quick --clients $CYCLE_CLIENTS"
   wineserver -k >/dev/null 2>&1 || true
   env LC_ALL=$wine_locale taskset -c "$cpu" xvfb-run -a sh -c '
     wineserver -f -p &
@@ -67,12 +69,14 @@ run_cycle_bench() {
 }
 
 step "setup" "$top/tools/setup.sh"
-step "configure native build" configure_native
-step "build benchmarks" quiet ninja -C "$native_dir" -j "$jobs" bench/script_bench
-step "run benchmarks" run_bench
-tick=$(median_cpu Tick)
-lua=$(median_cpu LuaTick)
-awk -v a="$tick" -v b="$lua" 'BEGIN { printf "== (a)/(b): engine tick %.0f ns / Lua tick %.0f ns = %.2f\n", a, b, a / b }'
+if [ "${CYCLE_ONLY:-0}" != 1 ]; then
+  step "configure native build" configure_native
+  step "build benchmarks" quiet ninja -C "$native_dir" -j "$jobs" bench/script_bench
+  step "run benchmarks" run_bench
+  tick=$(median_cpu Tick)
+  lua=$(median_cpu LuaTick)
+  awk -v a="$tick" -v b="$lua" 'BEGIN { printf "== (a)/(b): engine tick %.0f ns / Lua tick %.0f ns = %.2f\n", a, b, a / b }'
+fi
 
 step "configure Windows build" configure_win
 step "build the module and the cycle benchmark" quiet ninja -C "$win_dir" -j "$jobs" gen_tunepost cycle_bench qip rnq \

@@ -27,8 +27,9 @@ struct Options {
   DWORD displayPid = 0;  // the X server's (Xvfb) process id on the system underneath
   int clockTicks = 100;
   int runs = 3;
-  std::string pinned;  // what the caller pinned the processes to, for the heading
-  bool quick = false;  // short phases: a check that everything runs
+  std::string pinned;    // what the caller pinned the processes to, for the heading
+  bool quick = false;    // short phases: a check that everything runs
+  int onlyClients = -1;  // run only the configurations of this many clients; below 0: all
 };
 
 struct Configuration {
@@ -83,6 +84,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.runs = std::atoi(value.c_str());
     } else if (name == "--pinned") {
       options.pinned = value;
+    } else if (name == "--clients") {
+      options.onlyClients = std::atoi(value.c_str());
     } else {
       return false;
     }
@@ -218,7 +221,7 @@ int Run(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fputs(
         "usage: cycle_bench --folder DIR [--server-pid N] [--display-pid N] [--clock-ticks N] "
-        "[--runs N] [--pinned TEXT] [--quick]\n",
+        "[--runs N] [--pinned TEXT] [--clients N] [--quick]\n",
         stderr);
     return 2;
   }
@@ -249,6 +252,8 @@ int Run(int argc, char** argv) {
 
   std::vector<MessageLines> messages;
   for (const Configuration& configuration : kConfigurations) {
+    const int total = configuration.qips + configuration.rnqs + configuration.todays;
+    if (options.onlyClients >= 0 && total != options.onlyClients) continue;
     ClientSet clients;
     if (!clients.Start(configuration.qips, configuration.rnqs, configuration.todays,
                        options.folder)) {

@@ -6,6 +6,9 @@
 #include <tlhelp32.h>
 // clang-format on
 
+#include <algorithm>
+#include <vector>
+
 #include "messenger/client_conversation_win.h"
 #include "messenger/client_win.h"
 #include "messenger/custom_status_file.h"
@@ -76,9 +79,9 @@ bool ServedUnchanged(DWORD processId, HWND window) {
 
 // An R&Q that runs our plug-in is worked through it alone: its main window is left to the
 // plug-in's window, and the status form it opens for the user is never touched.
-bool ServedByRnqLink(DWORD processId, HWND window) {
-  return WindowClassName(window) == KnownClients[1].MainWindow.ClassName &&
-         RnqLinkWindowOf(processId) != nullptr;
+bool ServedByRnqLink(const std::vector<DWORD>& linked, DWORD processId, HWND window) {
+  return std::find(linked.begin(), linked.end(), processId) != linked.end() &&
+         WindowClassName(window) == KnownClients[1].MainWindow.ClassName;
 }
 
 // What a slot just filled found the client showing, where that is the plug-in's own texts
@@ -119,9 +122,10 @@ bool DiscoverClients() {
   RetryPendingFileEdits();
   RetryRestoreJournal();
   TWindowsAr list = RunningMainWindows();
+  const std::vector<DWORD> linked = RnqLinkProcesses();
   for (int32_t i = 0; i < list.Count; ++i) {
     const DWORD processId = ProcessOfWindow(list.Windows[i]);
-    if (ServedByRnqLink(processId, list.Windows[i])) continue;
+    if (ServedByRnqLink(linked, processId, list.Windows[i])) continue;
     ConsiderWindow(processId, list.Windows[i]);
   }
   return true;

@@ -67,21 +67,30 @@ void WalkMainPanels(HWND main, PanelWalk& walk) {
   }
 }
 
+// Whether the form is open on screen, which leaves it to the user. A write reads it once: its
+// passes follow each other at once, and under Wine each reading is a request to its server.
+bool OnScreen(const TClient& slot) {
+  return IsWindowVisible(slot.StatusForm.Handle) != FALSE;
+}
+
 // Confirms the form by a click on "OK"; a form open on screen is left to the user.
-void Confirm(TClient& slot) {
-  if (IsWindowVisible(slot.StatusForm.Handle)) return;
+void Confirm(TClient& slot, bool onScreen) {
+  if (onScreen) return;
   Press(slot.Controls[kControlOk].Handle, Position(1, 1), MK_LBUTTON);
 }
 
-bool IsLive(const TClient& slot, int role) {
-  return IsLiveWindow(slot.Controls[role].Handle);
+// A control found on the form. Whether it still lives is not asked before each message: one
+// that has gone meanwhile gets nothing, or leaves the write unanswered, as the reading that
+// follows every write would.
+bool Found(const TClient& slot, int role) {
+  return slot.Controls[role].Handle != nullptr;
 }
 
 void WriteTexts(TClient& slot, const Text& shortText, const Text& longText) {
-  if (IsLive(slot, kControlShortText) && SettingChecked(SetStatus)) {
+  if (SettingChecked(SetStatus) && Found(slot, kControlShortText)) {
     SetClientText(slot.Controls[kControlShortText].Handle, shortText);
   }
-  if (IsLive(slot, kControlLongText) && SettingChecked(SetLongStatus)) {
+  if (SettingChecked(SetLongStatus) && Found(slot, kControlLongText)) {
     SetClientText(slot.Controls[kControlLongText].Handle, longText);
   }
 }
@@ -91,7 +100,7 @@ void FillDirect(TClient& slot, const TStatus& status) {
                static_cast<WPARAM>(status.Picture), 0);
   SetClientText(slot.Controls[kControlShortText].Handle, status.Status);
   SetClientText(slot.Controls[kControlLongText].Handle, status.Status2);
-  Confirm(slot);
+  Confirm(slot, OnScreen(slot));
 }
 
 TStatus WantedStatus(const TClient& slot, const TStatus& request) {
@@ -189,16 +198,17 @@ bool OpenQipStatusForm(TClient& slot) {
 void FillQipForm(TClient& slot, const TStatus& status, bool direct, const TStatus& shown) {
   if (direct) return FillDirect(slot, status);
   HWND pictures = slot.Controls[kControlPictures].Handle;
-  if (SettingChecked(Compatible) && IsLiveWindow(pictures) && IsLive(slot, kControlOk)) {
+  const bool onScreen = OnScreen(slot);
+  if (SettingChecked(Compatible) && pictures != nullptr && Found(slot, kControlOk)) {
     // The client first passes through an empty status.
     SendToClient(pictures, CB_SETCURSEL, 0, 0);
     WriteTexts(slot, "", "");
-    Confirm(slot);
+    Confirm(slot, onScreen);
   }
   SendToClient(pictures, CB_SETCURSEL, static_cast<WPARAM>(shown.Picture), 0);
   if (SendToClient(pictures, CB_GETCURSEL, 0, 0) > 0)
     WriteTexts(slot, status.Status, status.Status2);
-  Confirm(slot);
+  Confirm(slot, onScreen);
 }
 
 bool WriteQipStatus(TClient& slot, const TStatus& request) {

@@ -32,21 +32,22 @@ bool KnownControlsLive(const TClient& slot) {
          (longText == nullptr || IsLiveWindow(longText));
 }
 
-// The write itself, and LastSet from what the form shows afterwards.
+// The write itself, and LastSet from what the form shows afterwards. Whether the form is open
+// on screen is read once, as for QIP; a box that has gone since it was found gets nothing, or
+// leaves the write unanswered, as the reading that follows would.
 void CarryOutWrite(TClient& slot, const TStatus& wanted) {
   HWND form = slot.StatusForm.Handle;
+  // A form open on screen is confirmed by the user.
+  const bool onScreen = IsWindowVisible(form) != FALSE;
   if (SettingChecked(Compatible)) {
     ClickCell(form, 0);
-    if (!IsWindowVisible(form)) PressEnterAndClose(form);
+    if (!onScreen) PressEnterAndClose(form);
   }
-  if (IsLiveWindow(slot.Controls[kControlShortText].Handle) && SettingChecked(SetStatus)) {
-    SetClientText(slot.Controls[kControlShortText].Handle, wanted.Status);
-  }
-  if (IsLiveWindow(slot.Controls[kControlLongText].Handle) && SettingChecked(SetLongStatus)) {
-    SetClientText(slot.Controls[kControlLongText].Handle, wanted.Status2);
-  }
-  // A form open on screen is confirmed by the user.
-  if (!IsWindowVisible(form)) PressEnterAndClose(form);
+  HWND shortText = slot.Controls[kControlShortText].Handle;
+  HWND longText = slot.Controls[kControlLongText].Handle;
+  if (SettingChecked(SetStatus) && shortText != nullptr) SetClientText(shortText, wanted.Status);
+  if (SettingChecked(SetLongStatus) && longText != nullptr) SetClientText(longText, wanted.Status2);
+  if (!onScreen) PressEnterAndClose(form);
   TStatus after = ReadClientStatus(slot);
   slot.LastSetUnknown = !ClientAnswers();
   if (!slot.LastSetUnknown) slot.LastSet = after;

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr char kAnswerWindowClass[] = "TunepostOpenRnqAnswer";
+// A search far longer than any desktop has R&Qs is stopped: the windows' order changed
+// under it.
+constexpr int kMaxRnqLinkWindows = 256;
 
 HINSTANCE OwnInstance() {
   HMODULE module = nullptr;
@@ -205,11 +208,16 @@ bool IsRnqLinkSlot(const TClient& slot) {
   return slot.MainWindow.ClassName == kRnqLinkWindowClass;
 }
 
-HWND RnqLinkWindowOf(DWORD processId) {
-  HWND link = FindWindowExA(nullptr, nullptr, kRnqLinkWindowClass, nullptr);
-  while (link != nullptr && ProcessOfWindow(link) != processId)
+std::vector<DWORD> RnqLinkProcesses() {
+  std::vector<DWORD> processes;
+  HWND link = nullptr;
+  for (int i = 0; i < kMaxRnqLinkWindows; ++i) {
     link = FindWindowExA(nullptr, link, kRnqLinkWindowClass, nullptr);
-  return link;
+    if (link == nullptr) break;
+    const DWORD process = ProcessOfWindow(link);
+    if (process != 0) processes.push_back(process);
+  }
+  return processes;
 }
 
 bool FindRnqLink(TClient& slot) {

@@ -5,11 +5,14 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "messenger/client.h"
 
 bool IsRnqLinkSlot(const TClient& slot);
-// The plug-in's window in the process, or 0 when R&Q runs without our plug-in.
-HWND RnqLinkWindowOf(DWORD processId);
+// The processes whose R&Q runs our plug-in now: each has the plug-in's window. One search
+// serves a whole discovery, so that the other clients' windows cost nothing more.
+std::vector<DWORD> RnqLinkProcesses();
 // True when the plug-in answers and this R&Q build has an extended status at all: an R&Q
 // without one is never filled.
 bool FindRnqLink(TClient& slot);

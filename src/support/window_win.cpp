@@ -156,8 +156,10 @@ bool ReadWindowTexts(HWND handle, Text* caption, Text* className, Text* text, Wi
   return true;
 }
 
+// A window that has gone makes the system's own call fail, which leaves the name or caption
+// empty: asking first whether it lives would cost Wine a request more for every window.
 Text WindowClassName(HWND handle) {
-  if (!IsLiveWindow(handle)) return Text();
+  if (handle == nullptr) return Text();
   return ClassOf(handle);
 }
 
@@ -168,7 +170,7 @@ Text WindowText(HWND handle, WindowSender send) {
 }
 
 Text WindowCaption(HWND handle) {
-  if (!IsLiveWindow(handle)) return Text();
+  if (handle == nullptr) return Text();
   return KeptCaption(handle);
 }
 
