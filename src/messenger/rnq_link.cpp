@@ -133,7 +133,7 @@ bool DecodeRnqLinkAnswer(const std::string& bytes, RnqLinkAnswer& answer) {
   read.Operation = static_cast<RnqLinkOperation>(operation);
   read.Number = reader.Number();
   const uint8_t outcome = reader.Byte();
-  if (outcome > static_cast<uint8_t>(RnqLinkOutcome::kTextsUnknown)) return false;
+  if (outcome > static_cast<uint8_t>(RnqLinkOutcome::kAway)) return false;
   read.Outcome = static_cast<RnqLinkOutcome>(outcome);
   if (read.Outcome == RnqLinkOutcome::kDone) read.Shown = reader.Status();
   if (!reader.Whole()) return false;

@@ -62,6 +62,11 @@ enum class RnqLinkOutcome : uint8_t {
   // exactly through R&Q's interface (picture 0's hidden texts, characters the ANSI code page
   // lacks, a profile not saved yet since the user's last change). Nothing was written.
   kTextsUnknown = 4,
+  // R&Q is away with its picture cleared, as its auto-away leaves it (picture 0, status away or
+  // not available): what it shows is not the user's pick, and a set would end the away or put
+  // a picture up while the user is not there. Nothing was read or written; the user's return
+  // puts the earlier picture back, and the request is made again then.
+  kAway = 5,
 };
 
 // An extended status as R&Q's interface carries it: picture 0 (none) to 43.

@@ -134,6 +134,9 @@ enum class SetOutcome {
   // write over exactly, and would have lost the user's. The slot is left as it is this
   // cycle, and the tray tip says why.
   kTextsUnknown,
+  // R&Q is in its auto-away, and nothing was written. The operation is marked as not
+  // answered, so that a give-back is made again once the user is back.
+  kAway,
   // Not known: the operation is marked as not answered.
   kNotAnswered,
 };
@@ -150,7 +153,7 @@ SetOutcome Set(TClient& slot, const TStatus& wanted, const TStatus& own, RnqLink
     return SetOutcome::kTextsUnknown;
   }
   MarkClientUnanswered();
-  return SetOutcome::kNotAnswered;
+  return answer.Outcome == RnqLinkOutcome::kAway ? SetOutcome::kAway : SetOutcome::kNotAnswered;
 }
 
 // R&Q keeps texts for every picture. When the user picks another picture while the track
@@ -173,6 +176,7 @@ bool KeepPictureTexts(TClient& slot, const TStatus& shown) {
     case SetOutcome::kTextsUnknown:
       slot.TextsRefused = false;
       return true;
+    case SetOutcome::kAway:
     case SetOutcome::kNotAnswered:
       return false;
     case SetOutcome::kDone:
@@ -194,6 +198,7 @@ void SetAsWanted(TClient& slot, const TStatus& wanted) {
       slot.LastSetUnknown = false;
       return;
     case SetOutcome::kTextsUnknown:
+    case SetOutcome::kAway:
       // Nothing written: R&Q still shows LastSet.
       return;
     case SetOutcome::kNotAnswered:
@@ -230,7 +235,8 @@ TStatus ReadThroughRnqLink(const TClient& slot) {
   RnqLinkRequest request;
   RnqLinkAnswer answer;
   if (!Ask(slot.StatusForm.Handle, request, answer)) return TStatus();
-  // A build that lost its extended status, or a refusal, shows nothing known.
+  // A build that lost its extended status, a refusal, or R&Q in its auto-away shows nothing
+  // known: nothing is taken for the user's pick, and the slot waits.
   if (answer.Outcome != RnqLinkOutcome::kDone) {
     MarkClientUnanswered();
     return TStatus();

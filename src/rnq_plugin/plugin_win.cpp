@@ -130,8 +130,11 @@ void UpdatePlayerWatch() {
   }
 }
 
-void GiveBack() {
-  if (session.keeper) session.keeper->GiveBack();
+// atTheEnd: R&Q quits or ends the account's session, the last moment its profile keeps a
+// change; otherwise an R&Q in its auto-away waits for the user's return (the player's watch
+// tries again meanwhile).
+void GiveBack(bool atTheEnd = false) {
+  if (session.keeper) session.keeper->GiveBack(atTheEnd);
   UpdatePlayerWatch();
 }
 
@@ -275,7 +278,7 @@ LRESULT CALLBACK LinkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         GiveBackOwed();
         return 0;
       case kGiveBackAtQuit:
-        GiveBack();
+        GiveBack(true);
         return 0;
     }
   } catch (...) {
@@ -329,7 +332,7 @@ RnqCallback FindCallback(uint32_t given) {
 void EndSession() {
   WriteDownWhatIsHeld();
   session.recording = false;
-  GiveBack();
+  GiveBack(true);
   if (session.window) {
     KillTimer(session.window, kPlayerWatchTimer);
     KillTimer(session.window, kOwedRetryTimer);

@@ -119,10 +119,10 @@ bool ParseRnqInitialize(const std::string& body, RnqInitialize& initialize) {
   return true;
 }
 
-bool ParseRnqStatus(const std::string& body, RnqXStatus& shown) {
+bool ParseRnqStatus(const std::string& body, RnqXStatus& shown, uint8_t* status) {
   Reader reader(body);
   if (reader.Byte() != kRnqData) return false;
-  reader.Byte();  // status
+  const uint8_t readStatus = reader.Byte();
   reader.Byte();  // visibility
   RnqXStatus read;
   read.Picture = reader.Byte();
@@ -130,6 +130,7 @@ bool ParseRnqStatus(const std::string& body, RnqXStatus& shown) {
   read.Long = reader.Text();
   if (!reader.Good()) return false;
   shown = read;
+  if (status) *status = readStatus;
   return true;
 }
 

@@ -34,6 +34,9 @@ constexpr uint8_t kRnqXStatusQuery = 0x6F;
 constexpr uint8_t kRnqSetXStatus = 0xCE;
 // PG_XSTATUS's picture argument for "the current one".
 constexpr uint8_t kRnqCurrentPicture = 0xFF;
+// PG_STATUS's status byte: the two an auto-away sets.
+constexpr uint8_t kRnqStatusNotAvailable = 3;
+constexpr uint8_t kRnqStatusAway = 4;
 
 constexpr uint32_t kRnqApiVersion = 4;
 // No message of R&Q's comes near this (its longest texts are a few hundred bytes); a length
@@ -80,6 +83,7 @@ struct RnqInitialize {
 
 bool ParseRnqInitialize(const std::string& body, RnqInitialize& initialize);
 // PG_STATUS's answer: status, visibility and picture, then the current picture's texts.
-bool ParseRnqStatus(const std::string& body, RnqXStatus& shown);
+// status, when given, gets the status byte.
+bool ParseRnqStatus(const std::string& body, RnqXStatus& shown, uint8_t* status = nullptr);
 // PG_XSTATUS's answer: picture, short text of that picture, long text of the current one.
 bool ParseRnqXStatus(const std::string& body, RnqXStatus& status);

@@ -95,7 +95,12 @@ RnqLinkOutcome ReadShownXStatus(const RnqCall& call, RnqXStatus& shown) {
   if (check != RnqLinkOutcome::kDone) return check;
   // PG_XSTATUS's short text is translated; PG_STATUS gives the saved one, as R&Q shows it.
   const std::string reply = call(RnqMessage(kRnqGet, kRnqStatusQuery).Framed());
-  return ParseRnqStatus(reply, shown) ? RnqLinkOutcome::kDone : RnqLinkOutcome::kRnqFailed;
+  uint8_t status = 0;
+  if (!ParseRnqStatus(reply, shown, &status)) return RnqLinkOutcome::kRnqFailed;
+  // Auto-away clears the picture and sets the status away or not available at once; the
+  // user's own pick of no picture changes no status.
+  const bool away = status == kRnqStatusAway || status == kRnqStatusNotAvailable;
+  return shown.Picture == 0 && away ? RnqLinkOutcome::kAway : RnqLinkOutcome::kDone;
 }
 
 RnqLinkAnswer StatusKeeper::Serve(const RnqLinkRequest& request) {
@@ -155,7 +160,8 @@ bool StatusKeeper::ExactTexts(int32_t picture, const RnqXStatus* read, RnqXStatu
 // written over are known exactly, or nothing is set. The user's status as the module read it
 // (and a set that only makes the current picture current again) takes the exact texts:
 // picture 0's come from the profile, since R&Q's interface shows them empty.
-RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request) const {
+RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request,
+                                                  const RnqXStatus& shown) const {
   const int32_t picture = request.Wanted.Picture;
   if (const Written* held = HeldAt(picture)) {
     // The user's exact texts of that picture are held already; the module's restore of picture
@@ -164,9 +170,6 @@ RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request) const
       request.Wanted = request.Own = held->own;
     return RnqLinkOutcome::kDone;
   }
-  RnqXStatus shown;
-  const RnqLinkOutcome readNow = ReadShownXStatus(call_, shown);
-  if (readNow != RnqLinkOutcome::kDone) return readNow;
   // The texts as read: now, when the picture is current; else as the module read them with
   // the user's status (the module makes a picture the user picked current again right after
   // it put the texts of the one it left back, which made that one current).
@@ -182,10 +185,11 @@ RnqLinkOutcome StatusKeeper::KnowTextsWrittenOver(RnqLinkRequest& request) const
 }
 
 RnqLinkOutcome StatusKeeper::Set(RnqLinkRequest request, RnqXStatus& shown) {
-  // A WIM build is not sent a command it has no use for.
-  const RnqLinkOutcome check = CheckXStatus(call_);
-  if (check != RnqLinkOutcome::kDone) return check;
-  const RnqLinkOutcome known = KnowTextsWrittenOver(request);
+  // A WIM build is not sent a command it has no use for, and an R&Q in its auto-away is left
+  // as it is until the user is back.
+  const RnqLinkOutcome now = ReadShownXStatus(call_, shown);
+  if (now != RnqLinkOutcome::kDone) return now;
+  const RnqLinkOutcome known = KnowTextsWrittenOver(request, shown);
   if (known != RnqLinkOutcome::kDone) return known;
   // Written down before R&Q has it: R&Q may save the track into its profile and end without
   // a word. Not written down: not set either, or the user's texts could be lost.
@@ -257,12 +261,15 @@ StatusKeeper::PutBack StatusKeeper::PutBackLeftPicture(const Written& written,
   return SetXStatus(call_, written.own) ? PutBack::kPut : PutBack::kKept;
 }
 
-void StatusKeeper::GiveBack() {
+void StatusKeeper::GiveBack(bool atTheEnd) {
   if (written_.empty()) return;
   RnqXStatus shown;
-  const RnqLinkOutcome read = ReadShownXStatus(call_, shown);
-  // R&Q did not answer: what it shows is unknown, so all stays held for a later try.
-  if (read == RnqLinkOutcome::kRnqFailed) return;
+  RnqLinkOutcome read = ReadShownXStatus(call_, shown);
+  // R&Q did not answer: what it shows is unknown, so all stays held for a later try. In its
+  // auto-away all waits for the user's return, which puts the earlier picture back; only at
+  // R&Q's end is it given back all the same, for the profile to keep.
+  if (read == RnqLinkOutcome::kRnqFailed || (read == RnqLinkOutcome::kAway && !atTheEnd)) return;
+  if (read == RnqLinkOutcome::kAway) read = RnqLinkOutcome::kDone;
   std::vector<Written> kept;
   if (read == RnqLinkOutcome::kDone) {
     // Putting a left picture back makes it current: the user's current picture comes back

@@ -62,8 +62,10 @@ class StatusKeeper {
   // still shows the last set's, the picture the user picked meanwhile otherwise. After that
   // nothing is held but what R&Q could not be told, and the pictures left behind whose
   // give-back would move the user's current picture while its texts are not known exactly
-  // (making it current again would write over them): those wait for a later give-back.
-  void GiveBack();
+  // (making it current again would write over them): those wait for a later give-back. While
+  // R&Q is in its auto-away everything waits for the user's return, unless atTheEnd (R&Q
+  // quits or its session ends): then the give-back is made all the same.
+  void GiveBack(bool atTheEnd = false);
   // True while R&Q shows a status of the module's rather than the user's own.
   bool Holding() const { return !written_.empty(); }
   HeldStatuses Held() const;
@@ -81,7 +83,8 @@ class StatusKeeper {
   enum class PutBack { kPut, kLetGo, kKept };
 
   RnqLinkOutcome Set(RnqLinkRequest request, RnqXStatus& shown);
-  RnqLinkOutcome KnowTextsWrittenOver(RnqLinkRequest& request) const;
+  // shown: what R&Q shows now, read right before.
+  RnqLinkOutcome KnowTextsWrittenOver(RnqLinkRequest& request, const RnqXStatus& shown) const;
   bool ExactTexts(int32_t picture, const RnqXStatus* read, RnqXStatus& exact) const;
   const Written* HeldAt(int32_t picture) const;
   PutBack PutBackLeftPicture(const Written& written, bool currentComesBack);

@@ -59,10 +59,16 @@ TEST(RnqLink, AnAnswerReadsBackWithWhatRnqShows) {
   EXPECT_EQ(read.Outcome, RnqLinkOutcome::kDone);
   EXPECT_EQ(read.Shown, Music());
 
-  answer.Outcome = RnqLinkOutcome::kNoExtendedStatus;
-  ASSERT_TRUE(DecodeRnqLinkAnswer(EncodeRnqLinkAnswer(answer), read));
-  EXPECT_EQ(read.Outcome, RnqLinkOutcome::kNoExtendedStatus);
-  EXPECT_EQ(read.Shown, RnqXStatus());
+  for (RnqLinkOutcome refusal : {RnqLinkOutcome::kNoExtendedStatus, RnqLinkOutcome::kAway}) {
+    answer.Outcome = refusal;
+    ASSERT_TRUE(DecodeRnqLinkAnswer(EncodeRnqLinkAnswer(answer), read));
+    EXPECT_EQ(read.Outcome, refusal);
+    EXPECT_EQ(read.Shown, RnqXStatus());
+  }
+  // An outcome beyond the last one known is no answer of the plug-in's.
+  std::string beyond = EncodeRnqLinkAnswer(answer);
+  beyond[6] = static_cast<char>(static_cast<uint8_t>(RnqLinkOutcome::kAway) + 1);
+  EXPECT_FALSE(DecodeRnqLinkAnswer(beyond, read));
 }
 
 TEST(RnqLink, EveryCutOfAMessageIsRefused) {

@@ -24,6 +24,8 @@ class FakeRnq {
   bool silent = false;
   bool failing = false;  // every call answers an error
   int picture = 0;
+  uint8_t status = 0;  // online
+  int awayFrom = 0;
   std::string shortTexts[44];
   std::string longTexts[44];
   // Every PC_SET_XSTATUS received.
@@ -59,6 +61,13 @@ class FakeRnq {
   }
   // The user picks a picture in the form and sets it with its saved texts as they are.
   void UserPicks(int32_t picked) { picture = picked; }
+  // R&Q's auto-away: no picture and the status away, saving nothing; the user's return puts
+  // the earlier picture back.
+  void AutoAway(bool start) {
+    if (start) awayFrom = picture;
+    picture = start ? 0 : awayFrom;
+    status = start ? kRnqStatusAway : 0;
+  }
   // The user types texts (UTF-8) the code page may lack.
   void UserTypes(int32_t typedPicture, const std::string& shortText, const std::string& longText) {
     std::string shortAnsi, longAnsi;
@@ -96,7 +105,7 @@ class FakeRnq {
     if (head == std::string("\x01\x6E", 2)) {
       // Picture 0 keeps texts of its own, but PG_STATUS answers them empty.
       return RnqMessage(kRnqData)
-          .Byte(0)
+          .Byte(status)
           .Byte(0)
           .Byte(static_cast<uint8_t>(picture))
           .Text(picture == 0 ? "" : shortTexts[picture])
@@ -259,6 +268,40 @@ TEST(StatusKeeper, KeepsHoldingWhileRnqCannotGiveBack) {
   keeper.GiveBack();
   EXPECT_FALSE(keeper.Holding());
   EXPECT_EQ(rnq.Shown(), kOwn);
+}
+
+// R&Q's auto-away is no pick of the user's: while it lasts nothing is read or set, and a
+// give-back waits for the user's return, which puts the picture written to back; R&Q's end
+// gives back all the same. No picture picked while online is no away.
+TEST(StatusKeeper, LeavesRnqInItsAutoAwayAlone) {
+  for (bool atTheEnd : {false, true}) {
+    SCOPED_TRACE(atTheEnd ? "R&Q ends while away" : "the user comes back");
+    FakeRnq rnq;
+    rnq.UserSets(kTrack);
+    rnq.UserSets(kOwn);
+    StatusKeeper keeper = KeeperOf(rnq);
+    keeper.Serve(SetRequest({5, "Now playing", "Kino"}, kOwn));
+    rnq.AutoAway(true);
+    const size_t sets = rnq.sets.size();
+    EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kAway);
+    EXPECT_EQ(keeper.Serve(SetRequest({5, "Next", "Other song"}, kOwn)).Outcome,
+              RnqLinkOutcome::kAway);
+    keeper.GiveBack();
+    EXPECT_EQ(rnq.sets.size(), sets);
+    EXPECT_TRUE(keeper.Holding());
+    if (!atTheEnd) rnq.AutoAway(false);
+    keeper.GiveBack(atTheEnd);
+    EXPECT_FALSE(keeper.Holding());
+    EXPECT_EQ(rnq.shortTexts[5], kOwn.Short);
+    EXPECT_EQ(rnq.longTexts[5], kOwn.Long);
+    if (!atTheEnd) {
+      EXPECT_EQ(rnq.Shown(), kOwn);
+    }
+  }
+  FakeRnq online;
+  online.UserPicks(0);
+  StatusKeeper keeper = KeeperOf(online);
+  EXPECT_EQ(keeper.Serve(ReadRequest()).Outcome, RnqLinkOutcome::kDone);
 }
 
 // What is held is written down before the set that makes it held (R&Q may save its profile

@@ -423,6 +423,46 @@ TEST_F(ModuleWithRnqToday, AStatusSetByHandDuringTheMusicIsTheUsers) {
   EXPECT_TRUE(Holds(profile, ProfileLine(9, "Сам", "Ушёл")));
 }
 
+// The user steps away with the music on: R&Q's auto-away puts picture 0 up with a copy of the
+// track's texts and, at the user's return, the picture the track was written to. Nothing is
+// set while R&Q is away (a set would end the away, or put a picture up while the user is not
+// there), and the stop gives the user's own status back once the user is back.
+TEST_F(ModuleWithRnqToday, AnAutoAwayDuringTheMusicIsLeftAloneAndTheUsersStatusComesBack) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const size_t sets = rnq.Sets();
+  ASSERT_TRUE(rnq.process().Run("autoaway\n"));
+  AwaitCycles(3);
+  session_.Send("stop\n");
+  AwaitCycles(3);
+  EXPECT_EQ(rnq.Sets(), sets) << "set while R&Q was away";
+  ASSERT_TRUE(rnq.process().Run("autoaway-end\n"));
+  EXPECT_TRUE(rnq.Shows(kUsers)) << rnq.State();
+  Close();
+  EXPECT_EQ(rnq.State(), kUsers);
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, "current=5"));
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
+// The player closes while R&Q is away: what is owed stays written down (R&Q is not set while
+// away, so the module's journal keeps it too), and R&Q's quit gives the user's status back for
+// the profile to keep.
+TEST_F(ModuleWithRnqToday, ThePlayerClosingWhileRnqIsAwayLosesNothing) {
+  RnqToday rnq(kRnqUsersOptions);
+  Play();
+  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+  const size_t sets = rnq.Sets();
+  ASSERT_TRUE(rnq.process().Run("autoaway\n"));
+  AwaitCycles(3);
+  session_.Send("close\n");
+  EXPECT_EQ(session_.Finish(), 0u);
+  EXPECT_EQ(rnq.Sets(), sets) << "set while R&Q was away";
+  const Lines profile = rnq.QuitAndReadProfile();
+  EXPECT_TRUE(Holds(profile, ProfileLine(5, "Дома", "Вернусь к вечеру")));
+}
+
 // R&Q quits while the track shows: our plug-in gives the user's status back before R&Q
 // saves its profile, so the next start of R&Q shows the user's own.
 TEST_F(ModuleWithRnqToday, RnqQuittingDuringTheMusicSavesTheUsersStatus) {
