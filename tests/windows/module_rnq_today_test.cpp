@@ -354,6 +354,16 @@ class ModuleWithRnqToday : public ModuleInPlayerTest {
     for (const std::wstring& owed : {rnq.WideAccountFile(L"tunepost_rnq.owed"), ownOwed})
       EXPECT_EQ(GetFileAttributesW(owed.c_str()), INVALID_FILE_ATTRIBUTES) << AnsiFromWide(owed);
   }
+  // The track shows, then the user steps away and R&Q's auto-away takes the picture down for
+  // three cycles; the sets R&Q had by then.
+  size_t PlayAndStepAway(RnqToday& rnq) {
+    Play();
+    EXPECT_TRUE(rnq.Shows(kTrack)) << rnq.State();
+    const size_t sets = rnq.Sets();
+    EXPECT_TRUE(rnq.process().Run("autoaway\n"));
+    AwaitCycles(3);
+    return sets;
+  }
   static std::wstring AppDataFolder() {
     wchar_t folder[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
@@ -429,11 +439,7 @@ TEST_F(ModuleWithRnqToday, AStatusSetByHandDuringTheMusicIsTheUsers) {
 // there), and the stop gives the user's own status back once the user is back.
 TEST_F(ModuleWithRnqToday, AnAutoAwayDuringTheMusicIsLeftAloneAndTheUsersStatusComesBack) {
   RnqToday rnq(kRnqUsersOptions);
-  Play();
-  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
-  const size_t sets = rnq.Sets();
-  ASSERT_TRUE(rnq.process().Run("autoaway\n"));
-  AwaitCycles(3);
+  const size_t sets = PlayAndStepAway(rnq);
   session_.Send("stop\n");
   AwaitCycles(3);
   EXPECT_EQ(rnq.Sets(), sets) << "set while R&Q was away";
@@ -451,11 +457,7 @@ TEST_F(ModuleWithRnqToday, AnAutoAwayDuringTheMusicIsLeftAloneAndTheUsersStatusC
 // the profile to keep.
 TEST_F(ModuleWithRnqToday, ThePlayerClosingWhileRnqIsAwayLosesNothing) {
   RnqToday rnq(kRnqUsersOptions);
-  Play();
-  ASSERT_TRUE(rnq.Shows(kTrack)) << rnq.State();
-  const size_t sets = rnq.Sets();
-  ASSERT_TRUE(rnq.process().Run("autoaway\n"));
-  AwaitCycles(3);
+  const size_t sets = PlayAndStepAway(rnq);
   session_.Send("close\n");
   EXPECT_EQ(session_.Finish(), 0u);
   EXPECT_EQ(rnq.Sets(), sets) << "set while R&Q was away";
